@@ -1,0 +1,13 @@
+#pragma once
+// Textured quads: a sprite drawn scaled, rotated and blended into the back buffer.
+
+int CreateQuadFromSprite(int quad, int sprite);  // nonzero when made
+void BeginQuadScene();   // every scene starts with blend 5/6 and black texels transparent
+void EndQuadScene();
+// Blend numbers: 3 SRCCOLOR, 5 SRCALPHA, 6 INVSRCALPHA, 7 DESTALPHA, 8 INVDESTALPHA, 9 DESTCOLOR.
+void SetQuadBlendFactors(int source, int destination);
+void SetQuadFiltering(int mode);  // 1 bilinear for magnified quads, 0 point sampling; it stays set
+void ResizeQuad(int n, float width, float height);
+void RotateQuad(int n, float degrees, int mode);  // clockwise; mode 0 sets, other modes add
+void SetQuadCorners(int n, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4);
+void DrawQuad(int n, float x, float y, int alpha);

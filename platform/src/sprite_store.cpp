@@ -1,0 +1,38 @@
+#include "internal.h"
+
+#include <memory>
+#include <unordered_map>
+
+namespace plat {
+namespace {
+std::unordered_map<int, std::unique_ptr<Sprite>>& Store() {
+    static std::unordered_map<int, std::unique_ptr<Sprite>> store;
+    return store;
+}
+std::uint16_t backBuffer[kScreenWidth * kScreenHeight];
+}  // namespace
+
+std::uint16_t* BackBuffer() { return backBuffer; }
+
+Sprite* FindSprite(int n) {
+    auto it = Store().find(n);
+    return it == Store().end() ? nullptr : it->second.get();
+}
+
+Sprite& MakeSprite(int n, int width, int height, int mode) {
+    auto s = std::make_unique<Sprite>();
+    s->width = width;
+    s->height = height;
+    s->mode = mode;
+    s->pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    s->clipWidth = width;
+    s->clipHeight = height;
+    Sprite& ref = *s;
+    Store()[n] = std::move(s);
+    return ref;
+}
+
+void RemoveSprite(int n) { Store().erase(n); }
+void ClearSprites() { Store().clear(); }
+
+}  // namespace plat
