@@ -1,1 +1,1 @@
-// SDL backend
+// The SDL backend.
