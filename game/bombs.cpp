@@ -1,0 +1,4 @@
+#include "game/round_steps.h"
+
+void BuildBombList() {}
+void CollectBomb() {}

@@ -1,0 +1,3 @@
+#include "game/round_steps.h"
+
+void AddChaser() {}

@@ -1,0 +1,5 @@
+#include "game/round_steps.h"
+
+void AddScorePopup(int, int, float) {}
+void UpdateScorePopups() {}
+void DrawLitFuse() {}

@@ -1,0 +1,5 @@
+#include "game/round_steps.h"
+
+void DrawSidePanel() {}
+void DrawRoundTexts() {}
+int CycleTextColour() { return 0; }
