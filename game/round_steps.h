@@ -56,3 +56,9 @@ void UpdateParticles();
 void DrawSidePanel();
 void DrawRoundTexts();
 int CycleTextColour();
+
+// ---- Program start ----
+// Back to program start: the values the round steps keep in their own files (animation frames of
+// the fuse, meter, dizzy stars and lying hero, the colour cycle, the frame-rate figure). Nothing in
+// a run resets them; start-up and tests do.
+void ResetRoundStepsState();

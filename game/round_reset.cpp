@@ -1,0 +1,14 @@
+// Program start for the values the round steps keep in their own files.
+#include "game/round_steps.h"
+
+void ResetHeroMovementState();
+void ResetHeroDrawingState();
+void ResetFuseState();
+void ResetSidePanelState();
+
+void ResetRoundStepsState() {
+    ResetHeroMovementState();
+    ResetHeroDrawingState();
+    ResetFuseState();
+    ResetSidePanelState();
+}
