@@ -88,6 +88,8 @@ struct GameGlobals {
 
     // Power period
     int powerState = 0;
+    int powerStartSecond = 0;  // secondsCounter when the power period began; 0 at RoundStart
+    int frightenedHidden = 0;  // blink state of the frightened enemies; 0 at RoundStart
 
     // Music
     unsigned char* musicBuffer = nullptr;  // 100,000 bytes from start-up
@@ -120,6 +122,11 @@ struct GameGlobals {
 
     // The name entry's key reader state
     int keyDown[255 + 2] = {};
+
+    // The high-score table: entries 0..100, best first, and the spare slot 101
+    std::string hsNames[100 + 2];
+    int hsScores[100 + 2] = {};
+    int hsRounds[100 + 2] = {};
 };
 
 extern GameGlobals g;
