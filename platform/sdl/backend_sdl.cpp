@@ -1,1 +1,356 @@
-// The SDL backend.
+// The SDL backend: one full-screen window showing the 800 x 600 back buffer letterboxed, the
+// keyboard and the first joystick, one audio device, and the system clocks.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+
+#include "internal.h"
+#include "platform/display.h"
+#include "platform/input.h"
+#include "platform/sound.h"
+#include "platform/system.h"
+
+namespace {
+
+SDL_Window* window = nullptr;
+SDL_Renderer* renderer = nullptr;
+SDL_Texture* texture = nullptr;
+bool vsync = false;
+bool active = true;
+int refreshRequest = 0;
+Uint64 nextFrameAt = 0;  // performance-counter time of the next paced flip
+SDL_AudioDeviceID audioDevice = 0;
+SDL_Joystick* joystick = nullptr;
+
+// DirectInput scan code of each SDL physical scancode (0 = not read by the game).
+struct KeyMapping {
+    SDL_Scancode sdl;
+    int code;
+};
+const KeyMapping kKeyMap[] = {
+    {SDL_SCANCODE_ESCAPE, scan::Escape}, {SDL_SCANCODE_1, scan::Key1}, {SDL_SCANCODE_2, scan::Key2},
+    {SDL_SCANCODE_3, scan::Key3}, {SDL_SCANCODE_4, scan::Key4}, {SDL_SCANCODE_5, scan::Key5},
+    {SDL_SCANCODE_6, scan::Key6}, {SDL_SCANCODE_7, scan::Key7}, {SDL_SCANCODE_8, scan::Key8},
+    {SDL_SCANCODE_9, scan::Key9}, {SDL_SCANCODE_0, scan::Key0}, {SDL_SCANCODE_MINUS, scan::Minus},
+    {SDL_SCANCODE_EQUALS, scan::Equals}, {SDL_SCANCODE_BACKSPACE, scan::Backspace}, {SDL_SCANCODE_TAB, scan::Tab},
+    {SDL_SCANCODE_Q, scan::Q}, {SDL_SCANCODE_W, scan::W}, {SDL_SCANCODE_E, scan::E}, {SDL_SCANCODE_R, scan::R},
+    {SDL_SCANCODE_T, scan::T}, {SDL_SCANCODE_Y, scan::Y}, {SDL_SCANCODE_U, scan::U}, {SDL_SCANCODE_I, scan::I},
+    {SDL_SCANCODE_O, scan::O}, {SDL_SCANCODE_P, scan::P}, {SDL_SCANCODE_LEFTBRACKET, scan::LeftBracket},
+    {SDL_SCANCODE_RIGHTBRACKET, scan::RightBracket}, {SDL_SCANCODE_RETURN, scan::Return},
+    {SDL_SCANCODE_LCTRL, scan::LeftControl}, {SDL_SCANCODE_A, scan::A}, {SDL_SCANCODE_S, scan::S},
+    {SDL_SCANCODE_D, scan::D}, {SDL_SCANCODE_F, scan::F}, {SDL_SCANCODE_G, scan::G}, {SDL_SCANCODE_H, scan::H},
+    {SDL_SCANCODE_J, scan::J}, {SDL_SCANCODE_K, scan::K}, {SDL_SCANCODE_L, scan::L},
+    {SDL_SCANCODE_SEMICOLON, scan::Semicolon}, {SDL_SCANCODE_APOSTROPHE, scan::Apostrophe},
+    {SDL_SCANCODE_GRAVE, scan::Grave}, {SDL_SCANCODE_LSHIFT, scan::LeftShift},
+    {SDL_SCANCODE_BACKSLASH, scan::Backslash}, {SDL_SCANCODE_NONUSHASH, scan::Backslash},
+    {SDL_SCANCODE_Z, scan::Z}, {SDL_SCANCODE_X, scan::X}, {SDL_SCANCODE_C, scan::C}, {SDL_SCANCODE_V, scan::V},
+    {SDL_SCANCODE_B, scan::B}, {SDL_SCANCODE_N, scan::N}, {SDL_SCANCODE_M, scan::M},
+    {SDL_SCANCODE_COMMA, scan::Comma}, {SDL_SCANCODE_PERIOD, scan::Period}, {SDL_SCANCODE_SLASH, scan::Slash},
+    {SDL_SCANCODE_RSHIFT, scan::RightShift}, {SDL_SCANCODE_KP_MULTIPLY, scan::KeypadMultiply},
+    {SDL_SCANCODE_LALT, scan::LeftAlt}, {SDL_SCANCODE_SPACE, scan::Space}, {SDL_SCANCODE_CAPSLOCK, scan::CapsLock},
+    {SDL_SCANCODE_F1, scan::F1}, {SDL_SCANCODE_F2, scan::F2}, {SDL_SCANCODE_F3, scan::F3},
+    {SDL_SCANCODE_F4, scan::F4}, {SDL_SCANCODE_F5, scan::F5}, {SDL_SCANCODE_F6, scan::F6},
+    {SDL_SCANCODE_F7, scan::F7}, {SDL_SCANCODE_F8, scan::F8}, {SDL_SCANCODE_F9, scan::F9},
+    {SDL_SCANCODE_F10, scan::F10}, {SDL_SCANCODE_NUMLOCKCLEAR, scan::NumLock},
+    {SDL_SCANCODE_SCROLLLOCK, scan::ScrollLock}, {SDL_SCANCODE_KP_7, scan::Keypad7},
+    {SDL_SCANCODE_KP_8, scan::Keypad8}, {SDL_SCANCODE_KP_9, scan::Keypad9},
+    {SDL_SCANCODE_KP_MINUS, scan::KeypadMinus}, {SDL_SCANCODE_KP_4, scan::Keypad4},
+    {SDL_SCANCODE_KP_5, scan::Keypad5}, {SDL_SCANCODE_KP_6, scan::Keypad6}, {SDL_SCANCODE_KP_PLUS, scan::KeypadPlus},
+    {SDL_SCANCODE_KP_1, scan::Keypad1}, {SDL_SCANCODE_KP_2, scan::Keypad2}, {SDL_SCANCODE_KP_3, scan::Keypad3},
+    {SDL_SCANCODE_KP_0, scan::Keypad0}, {SDL_SCANCODE_KP_PERIOD, scan::KeypadPeriod},
+    {SDL_SCANCODE_NONUSBACKSLASH, scan::Oem102}, {SDL_SCANCODE_F11, scan::F11}, {SDL_SCANCODE_F12, scan::F12},
+    {SDL_SCANCODE_KP_ENTER, scan::KeypadEnter}, {SDL_SCANCODE_RCTRL, scan::RightControl},
+    {SDL_SCANCODE_KP_DIVIDE, scan::KeypadDivide}, {SDL_SCANCODE_RALT, scan::RightAlt},
+    {SDL_SCANCODE_HOME, scan::Home}, {SDL_SCANCODE_UP, scan::Up}, {SDL_SCANCODE_PAGEUP, scan::PageUp},
+    {SDL_SCANCODE_LEFT, scan::Left}, {SDL_SCANCODE_RIGHT, scan::Right}, {SDL_SCANCODE_END, scan::End},
+    {SDL_SCANCODE_DOWN, scan::Down}, {SDL_SCANCODE_PAGEDOWN, scan::PageDown}, {SDL_SCANCODE_INSERT, scan::Insert},
+    {SDL_SCANCODE_DELETE, scan::Delete},
+};
+
+void AudioCallback(void*, Uint8* stream, int len) {
+    plat::MixAudio(reinterpret_cast<std::int16_t*>(stream), len / 4);
+}
+
+bool VideoDriverIsVirtual() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) driver = SDL_getenv("SDL_VIDEODRIVER");
+    return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+}
+
+int DisplayRefreshRate() {
+    SDL_DisplayMode mode;
+    const int index = window ? SDL_GetWindowDisplayIndex(window) : 0;
+    if (SDL_GetCurrentDisplayMode(index < 0 ? 0 : index, &mode) == 0 && mode.refresh_rate > 0) {
+        return mode.refresh_rate;
+    }
+    return refreshRequest > 0 ? refreshRequest : 60;
+}
+
+// Without vsync the flip waits until one refresh period has passed since the last.
+void PaceToRefreshRate() {
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const Uint64 period = frequency / static_cast<Uint64>(DisplayRefreshRate());
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (nextFrameAt == 0 || now > nextFrameAt + period) nextFrameAt = now;  // first flip, or far behind
+    while (now < nextFrameAt) {
+        const Uint64 ms = (nextFrameAt - now) * 1000 / frequency;
+        SDL_Delay(ms > 1 ? static_cast<Uint32>(ms - 1) : 0);
+        now = SDL_GetPerformanceCounter();
+    }
+    nextFrameAt += period;
+}
+
+void CloseRequested() {
+    if (void (*handler)() = plat::CloseRequestHandler()) handler();
+    ExitProcess(0);
+}
+
+void HandleEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) {
+            CloseRequested();
+        } else if (e.type == SDL_WINDOWEVENT) {
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    active = false;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    active = true;
+                    nextFrameAt = 0;
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+}
+
+void DestroyDisplay() {
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    texture = nullptr;
+    renderer = nullptr;
+    window = nullptr;
+}
+
+std::string BoxText(const std::string& text) {
+    // A CR breaks the line (CR LF counts once).
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            out.push_back('\n');
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return plat::Cp1252ToUtf8(out);
+}
+
+}  // namespace
+
+// ---- Display ----
+
+int InitDisplaySystem() { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? 1 : 0; }
+
+int InitQuadRenderer() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
+    if (renderer) return 1;
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+    if (!probe) return 0;
+    SDL_Renderer* r = SDL_CreateRenderer(probe, -1, 0);
+    const int ok = r ? 1 : 0;
+    if (r) SDL_DestroyRenderer(r);
+    SDL_DestroyWindow(probe);
+    return ok;
+}
+
+void SetDisplayRefreshRate(int hertz) { refreshRequest = hertz > 0 ? hertz : 0; }
+
+int OpenFullScreenDisplay(int width, int height, int, const std::string& title) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
+    DestroyDisplay();
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    window = SDL_CreateWindow(plat::Cp1252ToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              width, height, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!window) return 0;
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) {
+        DestroyDisplay();
+        return 0;
+    }
+    SDL_RendererInfo info;
+    vsync = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_RenderSetLogicalSize(renderer, plat::kScreenWidth, plat::kScreenHeight);  // letterboxed
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, plat::kScreenWidth,
+                                plat::kScreenHeight);
+    if (!texture) {
+        DestroyDisplay();
+        return 0;
+    }
+    SDL_ShowCursor(SDL_DISABLE);
+    active = true;
+    nextFrameAt = 0;
+    return 1;
+}
+
+namespace plat {
+
+bool DrawingEnabled() { return active; }
+
+void BackendPresent(const std::uint16_t* pixels) {
+    HandleEvents();
+    if (!window || !renderer || !texture) return;
+    if (!active) {
+        SDL_Delay(10);  // inactive: nothing is shown, and the loop does not spin hot
+        return;
+    }
+    SDL_UpdateTexture(texture, nullptr, pixels, plat::kScreenWidth * static_cast<int>(sizeof(std::uint16_t)));
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    if (!vsync) PaceToRefreshRate();
+    SDL_RenderPresent(renderer);
+}
+
+bool BackendListDisplayModes(std::vector<DisplayModeInfo>& modes) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+    const int count = SDL_GetNumDisplayModes(0);
+    if (count < 0) return false;
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode m;
+        if (SDL_GetDisplayMode(0, i, &m) != 0) continue;
+        modes.push_back({m.w, m.h, static_cast<int>(SDL_BITSPERPIXEL(m.format)), m.refresh_rate});
+    }
+    return true;
+}
+
+void BackendAudioLock() {
+    if (audioDevice) SDL_LockAudioDevice(audioDevice);
+}
+void BackendAudioUnlock() {
+    if (audioDevice) SDL_UnlockAudioDevice(audioDevice);
+}
+
+void BackendStart() { SDL_Init(0); }
+
+void BackendEnd() {
+    if (audioDevice) {
+        SDL_CloseAudioDevice(audioDevice);
+        audioDevice = 0;
+    }
+    if (joystick) {
+        SDL_JoystickClose(joystick);
+        joystick = nullptr;
+    }
+    DestroyDisplay();
+}
+
+bool BackendReadKeyboard(std::uint8_t state[256]) {
+    SDL_PumpEvents();
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    if (!keys) return false;
+    for (const KeyMapping& k : kKeyMap) {
+        if (k.sdl < count && keys[k.sdl]) state[k.code] = 1;
+    }
+    return true;
+}
+
+bool BackendReadJoystick(int& x, int& y, unsigned& buttons) {
+    if (!joystick) return false;
+    SDL_JoystickUpdate();
+    if (!SDL_JoystickGetAttached(joystick)) return false;
+    auto scale = [](Sint16 v) { return (2 * static_cast<int>(v) + 1) * 1000 / 65535; };
+    x = scale(SDL_JoystickGetAxis(joystick, 0));
+    y = scale(SDL_JoystickGetAxis(joystick, 1));
+    buttons = 0;
+    const int count = SDL_JoystickNumButtons(joystick);
+    for (int i = 0; i < count && i < 32; ++i) {
+        if (SDL_JoystickGetButton(joystick, i)) buttons |= 1u << i;
+    }
+    return true;
+}
+
+}  // namespace plat
+
+// ---- Input devices ----
+
+int InitKeyboardInput() { return 1; }
+int InitMouseInput() { return 1; }
+
+int InitJoystickInput() {
+    if (SDL_WasInit(SDL_INIT_JOYSTICK) == 0 && SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return 0;
+    if (joystick) return 1;
+    if (SDL_NumJoysticks() < 1) return 0;
+    joystick = SDL_JoystickOpen(0);
+    return joystick ? 1 : 0;
+}
+
+// ---- Sound device ----
+
+int InitSoundSystem() {
+    if (audioDevice) return 1;
+    if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+    SDL_AudioSpec want{};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = AudioCallback;
+    SDL_AudioSpec have{};
+    audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (audioDevice == 0) return 0;
+    SDL_PauseAudioDevice(audioDevice, 0);
+    return 1;
+}
+
+// ---- System ----
+
+void ExitProcess(int code) {
+    SDL_Quit();
+    std::exit(code);
+}
+
+std::uint32_t timeGetTime() { return SDL_GetTicks(); }
+std::uint32_t GetTickCount() { return SDL_GetTicks(); }
+
+std::int64_t GetCurrentTimestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return static_cast<std::int64_t>(now) + local.tm_gmtoff;
+}
+
+void PauseMilliseconds(int ms) {
+    if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
+}
+
+void ShowMessageBox(const std::string& title, const std::string& text, int flags) {
+    Uint32 icon = 0;
+    if (flags & kMessageBoxError) {
+        icon = SDL_MESSAGEBOX_ERROR;
+    } else if (flags & kMessageBoxInformation) {
+        icon = SDL_MESSAGEBOX_INFORMATION;
+    }
+    const std::string body = BoxText(text);
+    // With a virtual video driver there is nobody to click the box away.
+    if (!VideoDriverIsVirtual() &&
+        SDL_ShowSimpleMessageBox(icon, plat::Cp1252ToUtf8(title).c_str(), body.c_str(), window) == 0) {
+        return;
+    }
+    std::cerr << plat::Cp1252ToUtf8(title) << ": " << body << '\n';
+}

@@ -3,6 +3,7 @@
 // Only platform code (and white-box tests) include this.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace plat {
@@ -16,6 +17,10 @@ std::uint16_t* BackBuffer();
 inline std::uint16_t Rgb565(int r, int g, int b) {
     return static_cast<std::uint16_t>(((r & 0xF8) << 8) | ((g & 0xFC) << 3) | ((b & 0xF8) >> 3));
 }
+// Widening by shifts alone: the low bits stay 0 (white is 248, 252, 248).
+inline std::uint8_t Red565(std::uint16_t p) { return static_cast<std::uint8_t>((p >> 11) << 3); }
+inline std::uint8_t Green565(std::uint16_t p) { return static_cast<std::uint8_t>(((p >> 5) & 0x3F) << 2); }
+inline std::uint8_t Blue565(std::uint16_t p) { return static_cast<std::uint8_t>((p & 0x1F) << 3); }
 
 struct Sprite {
     int width = 0;
@@ -26,18 +31,68 @@ struct Sprite {
     std::uint16_t key = 0;  // key colour in RGB565 (black by default)
 };
 
+// The largest picture accepted, per side and in pixels (a guard against absurd headers).
+constexpr int kMaxSpriteSide = 8192;
+constexpr std::size_t kMaxSpritePixels = std::size_t{16} << 20;
+bool SpriteSizeAllowed(int width, int height);
+
 Sprite* FindSprite(int n);                            // nullptr when it does not exist
 Sprite& MakeSprite(int n, int width, int height, int mode);  // replaces sprite n; black, whole clip
 void RemoveSprite(int n);
 void ClearSprites();
 
+// A decoded picture, already in RGB565.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint16_t> pixels;
+};
+// Decoders of untrusted bytes: false (and `out` unspecified) for anything they cannot read.
+bool DecodePng(const void* data, std::size_t size, Image& out);
+bool DecodeJpeg(const void* data, std::size_t size, Image& out);
+bool DecodeBmp(const void* data, std::size_t size, Image& out);
+// Writes an RGB565 picture as an 8-bit RGB PNG (IHDR, IDAT, IEND only; filter None; level 9).
+// On failure no file is left behind.
+bool WritePngRgb565(const std::string& path, const std::uint16_t* pixels, int width, int height);
+
+// The codec list: empty after PlatformStart; the Register* calls add to it.
+void ResetCodecs();
+bool PngDecoderRegistered();
+bool JpegDecoderRegistered();
+bool PngEncoderRegistered();
+
 // False while the window is inactive: nothing is drawn then.
 bool DrawingEnabled();
+
+// The routine SetCloseRequestHandler installed (nullptr when none).
+void (*CloseRequestHandler())();
+
+// Texts are Windows Western European bytes; SDL wants UTF-8.
+std::string Cp1252ToUtf8(const std::string& text);
+
+// Common state the backends reset.
+void ResetInputState();   // keys up, no release marks, joystick centred
+void CloseAllFiles();
+void SeedRandom(std::uint32_t seed);  // marks the generator as seeded
+void UnseedRandom();                  // the next RandomUpTo seeds from GetTickCount
+
+// Display modes as the backend lists them.
+struct DisplayModeInfo {
+    int width, height, depth, refresh;
+};
+bool BackendListDisplayModes(std::vector<DisplayModeInfo>& modes);
+void ResetDisplayModeCursor();
 
 // Backend hooks (implemented once by each backend).
 void BackendPresent(const std::uint16_t* pixels);  // shows a finished frame
 void BackendAudioLock();    // guards the mixer state against the audio thread
 void BackendAudioUnlock();
+void BackendStart();
+void BackendEnd();
+// Reads every key into state (nonzero = down), indexed by DirectInput scan code. False on failure.
+bool BackendReadKeyboard(std::uint8_t state[256]);
+// Reads the first joystick: axes -1000..1000, bit n-1 of buttons = button n. False on failure.
+bool BackendReadJoystick(int& x, int& y, unsigned& buttons);
 
 // Called by the audio side: fills `frames` stereo 16-bit frames at 44.1 kHz with the mix of the
 // sound effects and the module player.

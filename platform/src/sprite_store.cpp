@@ -14,6 +14,11 @@ std::uint16_t backBuffer[kScreenWidth * kScreenHeight];
 
 std::uint16_t* BackBuffer() { return backBuffer; }
 
+bool SpriteSizeAllowed(int width, int height) {
+    if (width <= 0 || height <= 0 || width > kMaxSpriteSide || height > kMaxSpriteSide) return false;
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) <= kMaxSpritePixels;
+}
+
 Sprite* FindSprite(int n) {
     auto it = Store().find(n);
     return it == Store().end() ? nullptr : it->second.get();
