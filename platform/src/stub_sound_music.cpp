@@ -4,7 +4,6 @@
 #include "internal.h"
 #include "platform/music.h"
 #include "platform/sound.h"
-#include "platform/unpack.h"
 
 int LoadSoundFromMemory(int, const void*, std::size_t) { return 0; }
 void PlaySoundOnce(int) {}
@@ -16,7 +15,6 @@ void PlayModuleFromOrder(int) {}
 void SetModuleVolumePercent(int) {}
 void StopModulePlayback() {}
 void ReleaseModulePlayer() {}
-int UnpackBlock(const void*, std::size_t, void*, std::size_t) { return 0; }
 namespace plat {
 void MixAudio(std::int16_t* out, int frames) { std::memset(out, 0, sizeof(std::int16_t) * 2 * frames); }
 }
