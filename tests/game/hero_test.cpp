@@ -1,0 +1,198 @@
+// The hero's movement over a small grid: falling and landing, the jump arc and Up, a press in the
+// air, the side-wall push, and the frames chosen.
+#include <algorithm>
+
+#include "platform/display.h"
+#include "platform/input.h"
+#include "round_fixture.h"
+
+namespace {
+
+class HeroTest : public RoundFixture {
+protected:
+    void SetUp() override {
+        RoundFixture::SetUp();
+        g.heroX = 288.0f;
+        g.heroY = 192.0f;
+        g.heroFacing = 1;
+        g.heroFalling = 1;
+        g.heroActive = 1;
+    }
+    void Pass() {
+        PollKeyboard();
+        TickClock();
+        ReadHeroInput();
+        ProbeHeroCells();
+        MoveHero();
+        ChooseHeroFrame();
+        SettleClock();
+        PresentFrame();
+    }
+    // Passes until the hero stands, at most `limit`.
+    int PassesUntilLanded(int limit = 400) {
+        for (int i = 1; i <= limit; ++i) {
+            Pass();
+            if (g.heroOnGround == 1 && g.heroFalling == 0 && g.heroJumping == 0) return i;
+        }
+        return -1;
+    }
+};
+
+TEST_F(HeroTest, FallsFromTheStartCellAndLandsOnTheTopOfARow) {
+    struct Case {
+        int platformRow;  // -1: none, the bottom frame row catches him
+        float landedY;
+        int frameX;  // standing after a fall; a landing without a fall keeps the last frame
+    };
+    for (const Case c : {Case{-1, 544.0f, 320}, Case{10, 288.0f, 320}, Case{7, 192.0f, 0}}) {
+        SCOPED_TRACE(c.platformRow);
+        SetUp();
+        if (c.platformRow > 0) {
+            std::vector<std::string> rows = OpenField();
+            rows[c.platformRow] = "#.......###.......#";
+            SetGrid(rows);
+        }
+        ASSERT_GT(PassesUntilLanded(), 0);
+        EXPECT_EQ(g.heroY, c.landedY);
+        EXPECT_EQ(g.fallSpeed, 0.0f);
+        EXPECT_EQ(g.heroFrameX, c.frameX);
+        TearDown();
+    }
+}
+
+TEST_F(HeroTest, FallSpeedGrowsToItsCapAndNoFallBeforeTheHeroIsActive) {
+    g.heroActive = 0;
+    for (int i = 0; i < 50; ++i) Pass();
+    EXPECT_EQ(g.heroY, 192.0f);
+
+    g.heroActive = 1;
+    g.heroFalling = 0;  // as after walking off an edge
+    Pass();
+    EXPECT_EQ(g.heroFalling, 0);  // below 1 px per pass the hero does not count as falling yet
+    g.heroY = 40.0f;
+    g.fallSpeed = 14.99f;
+    Pass();
+    EXPECT_EQ(g.fallSpeed, 15.0f);
+    EXPECT_EQ(g.heroFalling, 1);
+    Pass();
+    EXPECT_FLOAT_EQ(g.heroY, 40.0f + 14.99f + 15.0f);
+}
+
+// Stands the hero on the bottom row and returns the highest point (smallest y) of one jump and the
+// passes it rose for.
+struct JumpResult {
+    float topY;
+    int risingPasses;
+    int score;
+};
+
+TEST_F(HeroTest, AJumpRises270PixelsInOneSecondAndUpRaisesItBy180) {
+    for (const bool up : {false, true}) {
+        SCOPED_TRACE(up);
+        SetUp();
+        ASSERT_GT(PassesUntilLanded(), 0);
+        const int start = headless::FrameCount();
+        headless::ScriptKey(scan::Space, start, start + 1);
+        if (up) headless::ScriptKey(scan::Up, start, start + 300);
+        float top = g.heroY;
+        int rising = 0;
+        for (int i = 0; i < 300; ++i) {
+            Pass();
+            if (g.heroJumping == 1) rising += 1;
+            top = std::min(top, g.heroY);
+        }
+        EXPECT_EQ(g.score, 10);
+        EXPECT_NEAR(rising, 100, 1);  // 90 to 180 degrees at 0.9 per pass
+        if (up) {
+            EXPECT_NEAR(544.0f - top, 270.0f + 180.0f, 2.0f);
+        } else {
+            EXPECT_NEAR(544.0f - top, 270.0f, 0.5f);
+        }
+        EXPECT_EQ(g.heroY, 544.0f);  // down again on the bottom row
+        TearDown();
+    }
+}
+
+TEST_F(HeroTest, APressInTheAirEndsTheArcWhereItIs) {
+    ASSERT_GT(PassesUntilLanded(), 0);
+    const int start = headless::FrameCount();
+    headless::ScriptKey(scan::Space, start, start + 10);
+    headless::ScriptKey(scan::Space, start + 30, start + 31);
+    for (int i = 0; i < 30; ++i) Pass();
+    ASSERT_EQ(g.heroJumping, 1);
+    const float heightAtPress = g.heroY;
+    Pass();
+    EXPECT_EQ(g.heroJumping, 0);
+    EXPECT_EQ(g.heroOnGround, 0);
+    EXPECT_EQ(g.jumpKeyHeld, 1);
+    EXPECT_NEAR(g.heroY, heightAtPress, 0.1f);  // the fall starts from rest
+    ASSERT_GT(PassesUntilLanded(), 0);
+    EXPECT_EQ(g.heroY, 544.0f);
+    EXPECT_EQ(g.score, 10);  // one jump start only
+}
+
+TEST_F(HeroTest, WalkingIntoAWallCellMeetsThePushOfThreePixels) {
+    struct Case {
+        float stepPerFrame;
+        bool getsIn;
+    };
+    const float wallLeft = 32.0f * 14;
+    for (const Case c : {Case{1.5f, false}, Case{2.5f, false}, Case{3.5f, true}}) {
+        SCOPED_TRACE(c.stepPerFrame);
+        SetUp();
+        std::vector<std::string> rows = OpenField();
+        rows[17] = "#.............#...#";
+        SetGrid(rows);
+        g.heroX = 320.0f;
+        ASSERT_GT(PassesUntilLanded(), 0);
+        g.stepPerFrame = c.stepPerFrame;
+        const int start = headless::FrameCount();
+        headless::ScriptKey(scan::Right, start, start + 200);
+        float furthest = 0.0f;
+        for (int i = 0; i < 200; ++i) {
+            Pass();
+            furthest = std::max(furthest, g.heroX);
+        }
+        if (c.getsIn) {
+            EXPECT_GE(furthest, wallLeft - 16.0f);
+        } else {
+            EXPECT_LT(furthest, wallLeft - 16.0f);
+            EXPECT_GE(g.heroX, wallLeft - 21.0f - 3.0f);
+            EXPECT_LE(g.heroX, wallLeft - 21.0f + c.stepPerFrame);
+        }
+        TearDown();
+    }
+}
+
+TEST_F(HeroTest, BothDirectionsHeldFaceLeftAndStepTheWalkFrameTwice) {
+    ASSERT_GT(PassesUntilLanded(), 0);
+    const float x = g.heroX;
+    const int start = headless::FrameCount();
+    headless::ScriptKey(scan::Right, start, start + 4);
+    headless::ScriptKey(scan::Left, start, start + 4);
+    const int frameBefore = g.walkFrame;
+    for (int i = 0; i < 4; ++i) Pass();
+    EXPECT_EQ(g.heroX, x);
+    EXPECT_EQ(g.heroFacing, 0);
+    EXPECT_EQ(g.walkFrame, (frameBefore + 4) % 4);  // two fast steps, two frames each
+    EXPECT_EQ(g.heroFrameX, 352 + 32 * g.walkFrame);
+}
+
+TEST_F(HeroTest, TheLimitsHoldTheHeroInsideThePlayfield) {
+    g.heroX = 10.0f;
+    g.heroY = 10.0f;
+    g.heroJumping = 1;
+    g.fallSpeed = 5.0f;
+    ReadHeroInput();
+    EXPECT_EQ(g.heroX, 32.0f);
+    EXPECT_EQ(g.heroY, 32.0f);
+    EXPECT_EQ(g.heroJumping, 0);
+    EXPECT_EQ(g.fallSpeed, 0.0f);
+    g.heroX = 600.0f;
+    g.heroY = 600.0f;
+    ReadHeroInput();
+    EXPECT_EQ(g.heroX, 550.0f);
+    EXPECT_EQ(g.heroY, 570.0f);
+}
+
+}  // namespace
