@@ -1,0 +1,33 @@
+#pragma once
+// Insides of the quad renderer, the 2D drawing and the fonts, shared between their files and with
+// white-box tests.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// Back to the start of a run: no quads, no fonts, no drawing open, the standard blending.
+void ResetQuads();
+void ResetDrawing();
+void ResetFonts();
+
+// A text rendered in one font: its coverage (0..255) row by row, and the width the cursor advances.
+struct TextMask {
+    int width = 0, height = 0;   // of the coverage picture
+    int advance = 0;             // the text's width in pixels
+    int boxHeight = 0;           // the height of the background box of an opaque text
+    std::vector<std::uint8_t> coverage;
+};
+
+// The rendered text for a font handle (0 for the default font of a drawing target), or nullptr when
+// the font does not exist. The text is Windows Western European bytes. The result stays valid until
+// the next call.
+const TextMask* RenderText(int handle, const std::string& text);
+// Width of the text in that font, 0 when the font does not exist.
+int TextWidth(int handle, const std::string& text);
+
+// Windows Western European (code page 1252) bytes to UTF-8.
+std::string WesternToUtf8(const std::string& text);
+
+}  // namespace plat

@@ -1,0 +1,346 @@
+// The quad renderer on small synthetic textures, with exact expected pixels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "draw_internal.h"
+#include "internal.h"
+#include "platform/quads.h"
+
+namespace {
+
+constexpr int W = plat::kScreenWidth, H = plat::kScreenHeight;
+
+std::uint16_t& Px(int x, int y) { return plat::BackBuffer()[y * W + x]; }
+
+void FillBuffer(std::uint16_t c) { std::fill(plat::BackBuffer(), plat::BackBuffer() + W * H, c); }
+
+std::vector<std::uint16_t> Snapshot() { return {plat::BackBuffer(), plat::BackBuffer() + W * H}; }
+
+// Sprite and quad n with texel (x, y) = f(x, y).
+void MakeTexture(int n, int w, int h, const std::function<std::uint16_t(int, int)>& f) {
+    plat::Sprite& s = plat::MakeSprite(n, w, h, 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) s.pixels[y * w + x] = f(x, y);
+    ASSERT_NE(CreateQuadFromSprite(n, n), 0);
+}
+
+// Distinct, non-black texels.
+std::uint16_t Pattern(int x, int y) { return static_cast<std::uint16_t>(0x0841 + x * 0x1003 + y * 0x20C5) | 0x0020; }
+
+class Quads : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        plat::ClearSprites();
+        plat::ResetQuads();
+        FillBuffer(0);
+    }
+    void TearDown() override { EndQuadScene(); }
+};
+
+TEST_F(Quads, UprightQuadCopiesTheTextureInPlaceWithEitherFilter) {
+    MakeTexture(1, 5, 3, Pattern);
+    for (int filtering : {0, 1}) {
+        FillBuffer(0x1234);
+        BeginQuadScene();
+        SetQuadFiltering(filtering);
+        DrawQuad(1, 20, 30, 255);
+        EndQuadScene();
+        for (int y = 28; y < 35; ++y)
+            for (int x = 18; x < 27; ++x) {
+                bool inside = x >= 20 && x < 25 && y >= 30 && y < 33;
+                EXPECT_EQ(Px(x, y), inside ? Pattern(x - 20, y - 30) : 0x1234)
+                    << "filter " << filtering << " at " << x << "," << y;
+            }
+    }
+}
+
+TEST_F(Quads, QuarterTurnsAreClockwiseAboutTheCentre) {
+    MakeTexture(1, 4, 4, Pattern);
+    struct Case {
+        float degrees;
+        int mode;
+        std::function<std::uint16_t(int, int)> expected;  // picture at screen offset (X, Y)
+    };
+    const Case cases[] = {
+        {90, 0, [](int X, int Y) { return Pattern(Y, 3 - X); }},
+        {180, 0, [](int X, int Y) { return Pattern(3 - X, 3 - Y); }},
+        {270, 0, [](int X, int Y) { return Pattern(3 - Y, X); }},
+        {-90, 0, [](int X, int Y) { return Pattern(3 - Y, X); }},
+        {450, 0, [](int X, int Y) { return Pattern(Y, 3 - X); }},
+    };
+    for (const Case& c : cases) {
+        FillBuffer(0);
+        ResizeQuad(1, 4, 4);
+        RotateQuad(1, c.degrees, c.mode);
+        BeginQuadScene();
+        DrawQuad(1, 10, 10, 255);
+        EndQuadScene();
+        for (int Y = 0; Y < 4; ++Y)
+            for (int X = 0; X < 4; ++X)
+                EXPECT_EQ(Px(10 + X, 10 + Y), c.expected(X, Y)) << c.degrees << " degrees at " << X << "," << Y;
+        EXPECT_EQ(Px(14, 10), 0);
+        EXPECT_EQ(Px(10, 14), 0);
+    }
+}
+
+TEST_F(Quads, RotationModeZeroSetsOthersAdd) {
+    MakeTexture(1, 6, 6, Pattern);
+    auto draw = [](std::function<void()> rotate) {
+        FillBuffer(0);
+        rotate();
+        BeginQuadScene();
+        DrawQuad(1, 50, 50, 255);
+        EndQuadScene();
+        return Snapshot();
+    };
+    auto set90 = draw([] { RotateQuad(1, 90, 0); });
+    auto added = draw([] {
+        RotateQuad(1, 30, 0);
+        RotateQuad(1, 60, 1);
+    });
+    auto reset = draw([] {
+        RotateQuad(1, 200, 0);
+        RotateQuad(1, 90, 0);
+    });
+    EXPECT_EQ(added, set90);
+    EXPECT_EQ(reset, set90);
+    // Resizing clears the rotation.
+    auto upright = draw([] { ResizeQuad(1, 6, 6); });
+    EXPECT_EQ(Px(50, 50), Pattern(0, 0));
+    EXPECT_NE(upright, set90);
+}
+
+// Texel: red 16/31 (132), green 63/63 (255), blue 0. Background: red 255, green 32/63 (130), blue 8/31 (66).
+// Each lane: factor x value / 255 rounded, the two terms summed and capped at 255, then cut to 5/6/5 bits.
+TEST_F(Quads, EachBlendPairAtHalfAlphaOverAKnownBackground) {
+    constexpr std::uint16_t kTexel = 0x87E0, kBackground = 0xFC08;
+    MakeTexture(1, 2, 2, [](int, int) { return kTexel; });
+    struct Case {
+        int source, destination;
+        std::uint16_t expected;
+    } cases[] = {
+        {5, 6, 0xC604},  // 66+127=193 -> 24, 128+65=193 -> 48, 0+33 -> 4
+        {5, 7, 0xFFE8},  // 66+255, 128+130 capped; 0+66 -> 8
+        {8, 3, 0x8400},  // background x texel: 132 -> 16, 130 -> 32, 0
+        {3, 9, 0xFFE2},  // squares: 68+255, 255+66 capped; 0+17 -> 2
+        {7, 8, kTexel},  // destination alpha reads as 1: the texel alone
+        {9, 5, 0xFE04},  // 132+128 capped, 130+65=195 -> 48, 0+33 -> 4
+    };
+    for (const Case& c : cases) {
+        FillBuffer(kBackground);
+        BeginQuadScene();
+        SetQuadBlendFactors(c.source, c.destination);
+        DrawQuad(1, 3, 3, 128);
+        EndQuadScene();
+        EXPECT_EQ(Px(3, 3), c.expected) << c.source << "," << c.destination;
+        EXPECT_EQ(Px(4, 4), c.expected) << c.source << "," << c.destination;
+        EXPECT_EQ(Px(5, 5), kBackground);
+    }
+}
+
+TEST_F(Quads, EveryNewSceneStartsWithStandardBlending) {
+    MakeTexture(1, 1, 1, [](int, int) { return 0x87E0; });
+    FillBuffer(0xFC08);
+    BeginQuadScene();
+    SetQuadBlendFactors(5, 7);
+    EndQuadScene();
+    BeginQuadScene();
+    DrawQuad(1, 0, 0, 128);
+    SetQuadBlendFactors(2, 6);  // not a factor of ours: ignored
+    DrawQuad(1, 1, 0, 128);
+    EndQuadScene();
+    EXPECT_EQ(Px(0, 0), 0xC604);
+    EXPECT_EQ(Px(1, 0), 0xC604);
+}
+
+TEST_F(Quads, BlackTexelsLeaveTheBackground) {
+    // A 4 x 4 texture whose left half is black.
+    MakeTexture(1, 4, 4, [](int x, int y) { return x < 2 ? 0 : Pattern(x, y); });
+    for (int filtering : {0, 1}) {
+        FillBuffer(0x5555);
+        ResizeQuad(1, 32, 32);  // magnified 8 times: bilinear where filtering is on
+        BeginQuadScene();
+        SetQuadFiltering(filtering);
+        DrawQuad(1, 0, 0, 255);
+        EndQuadScene();
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 12; ++x) EXPECT_EQ(Px(x, y), 0x5555) << filtering << " at " << x << "," << y;
+            for (int x = 20; x < 32; ++x) EXPECT_NE(Px(x, y), 0x5555) << filtering << " at " << x << "," << y;
+        }
+    }
+}
+
+TEST_F(Quads, BilinearDiffersFromPointOnlyWhenMagnified) {
+    MakeTexture(1, 8, 8, Pattern);
+    auto draw = [](int filtering, float size, float degrees) {
+        FillBuffer(0);
+        ResizeQuad(1, size, size);
+        RotateQuad(1, degrees, 0);
+        BeginQuadScene();
+        SetQuadFiltering(filtering);
+        DrawQuad(1, 40, 40, 255);
+        EndQuadScene();
+        return Snapshot();
+    };
+    EXPECT_EQ(draw(0, 8, 0), draw(1, 8, 0)) << "same size";
+    EXPECT_EQ(draw(0, 4, 0), draw(1, 4, 0)) << "halved";
+    EXPECT_EQ(draw(0, 5, 30), draw(1, 5, 30)) << "shrunk and turned";
+    EXPECT_NE(draw(0, 24, 0), draw(1, 24, 0)) << "three times";
+    // Magnified, the picture is smooth between two texel centres: the middle is the average.
+    MakeTexture(2, 2, 1, [](int x, int) { return x == 0 ? plat::Rgb565(0, 0, 248) : plat::Rgb565(248, 0, 0); });
+    FillBuffer(0);
+    ResizeQuad(2, 200, 10);
+    BeginQuadScene();
+    SetQuadFiltering(1);
+    DrawQuad(2, 0, 0, 255);
+    EndQuadScene();
+    EXPECT_EQ(Px(10, 5), plat::Rgb565(0, 0, 255));
+    EXPECT_EQ(Px(190, 5), plat::Rgb565(255, 0, 0));
+    int red = Px(100, 5) >> 11, blue = Px(100, 5) & 31;
+    EXPECT_NEAR(red, 15, 1);
+    EXPECT_NEAR(blue, 15, 1);
+    SetQuadFiltering(0);  // it stays set otherwise
+}
+
+TEST_F(Quads, CornersArePlacedRelativeToTheDrawingPosition) {
+    MakeTexture(1, 32, 32, [](int, int) { return plat::Rgb565(40, 200, 40); });
+    SetQuadCorners(1, 0, 0, 600, 0, 600, 300, 0, 300);
+    BeginQuadScene();
+    DrawQuad(1, 100, 250, 255);
+    EndQuadScene();
+    for (int y = 0; y < H; y += 1)
+        for (int x = 0; x < W; x += (y >= 248 && y <= 551) ? 1 : 37) {
+            bool inside = x >= 100 && x < 700 && y >= 250 && y < 550;
+            ASSERT_EQ(Px(x, y), inside ? plat::Rgb565(40, 200, 40) : 0) << x << "," << y;
+        }
+}
+
+TEST_F(Quads, ResizedQuadTurnsAboutItsCentre) {
+    MakeTexture(1, 2, 2, [](int, int) { return 0xFFFF; });
+    ResizeQuad(1, 20, 10);  // at (100, 100) its centre is (110, 105)
+    RotateQuad(1, 90, 0);
+    BeginQuadScene();
+    DrawQuad(1, 100, 100, 255);
+    EndQuadScene();
+    for (int y = 90; y < 120; ++y)
+        for (int x = 95; x < 125; ++x) {
+            bool inside = x >= 105 && x < 115 && y >= 95 && y < 115;
+            ASSERT_EQ(Px(x, y), inside ? 0xFFFF : 0) << x << "," << y;
+        }
+}
+
+// Additive drawing of a dim texel: a pixel drawn twice, or not at all, shows.
+TEST_F(Quads, NeighbouringTrianglesNeitherOverlapNorGap) {
+    constexpr std::uint16_t kDim = 0x0841;  // 8, 4, 8 after widening
+    MakeTexture(1, 1, 1, [](int, int) { return kDim; });
+    MakeTexture(2, 1, 1, [](int, int) { return kDim; });
+    SetQuadCorners(1, 10.3f, 10.7f, 50.6f, 12.1f, 47.2f, 60.9f, 8.8f, 55.5f);
+    SetQuadCorners(2, 50.6f, 12.1f, 90.1f, 20.5f, 85.5f, 70.25f, 47.2f, 60.9f);
+    BeginQuadScene();
+    SetQuadBlendFactors(5, 7);
+    DrawQuad(1, 0.25f, 100.5f, 255);
+    DrawQuad(2, 0.25f, 100.5f, 255);
+    EndQuadScene();
+    int drawn = 0;
+    for (int y = 100; y < 180; ++y)
+        for (int x = 0; x < 100; ++x) {
+            std::uint16_t p = Px(x, y);
+            ASSERT_TRUE(p == 0 || p == kDim) << "drawn twice at " << x << "," << y;
+            if (p) ++drawn;
+        }
+    // The union is about 3,800 pixels; scan a row through both quads for holes.
+    EXPECT_GT(drawn, 3500);
+    int first = -1, last = -1;
+    for (int x = 0; x < 100; ++x)
+        if (Px(x, 140)) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    for (int x = first; x <= last; ++x) EXPECT_EQ(Px(x, 140), kDim) << "hole at " << x;
+}
+
+TEST_F(Quads, BrokenOrMissingQuadsDrawNothing) {
+    MakeTexture(1, 4, 4, Pattern);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    auto unchanged = [](const char* what, std::function<void()> f) {
+        FillBuffer(0x4321);
+        auto before = Snapshot();
+        BeginQuadScene();
+        f();
+        EndQuadScene();
+        EXPECT_EQ(Snapshot(), before) << what;
+    };
+    unchanged("zero size", [] {
+        ResizeQuad(1, 0, 0);
+        DrawQuad(1, 10, 10, 255);
+    });
+    unchanged("corners in a line", [] {
+        SetQuadCorners(1, 0, 0, 10, 10, 20, 20, 30, 30);
+        DrawQuad(1, 10, 10, 255);
+    });
+    unchanged("NaN corner", [nan] {
+        SetQuadCorners(1, 0, 0, nan, 0, 40, 40, 0, 40);
+        DrawQuad(1, 10, 10, 255);
+    });
+    unchanged("NaN position", [nan] {
+        ResizeQuad(1, 40, 40);
+        DrawQuad(1, nan, 10, 255);
+    });
+    unchanged("infinite size", [inf] {
+        ResizeQuad(1, inf, 40);
+        DrawQuad(1, 10, 10, 255);
+    });
+    unchanged("far off screen", [] {
+        ResizeQuad(1, 40, 40);
+        DrawQuad(1, -1e9f, 3e9f, 255);
+        DrawQuad(1, 800, 0, 255);
+        DrawQuad(1, -40, -40, 255);
+    });
+    unchanged("no such quad", [] { DrawQuad(99, 10, 10, 255); });
+    unchanged("sprite gone", [] {
+        ResizeQuad(1, 40, 40);
+        plat::RemoveSprite(1);
+        DrawQuad(1, 10, 10, 255);
+    });
+    EXPECT_EQ(CreateQuadFromSprite(5, 12345), 0);
+    // Outside a scene nothing is drawn either.
+    MakeTexture(1, 4, 4, Pattern);
+    FillBuffer(0);
+    DrawQuad(1, 10, 10, 255);
+    EXPECT_EQ(Px(10, 10), 0);
+}
+
+TEST_F(Quads, HugeQuadsAreClippedToTheScreen) {
+    MakeTexture(1, 16, 16, Pattern);
+    ResizeQuad(1, 5000, 4000);
+    RotateQuad(1, 33, 0);
+    BeginQuadScene();
+    SetQuadFiltering(1);
+    DrawQuad(1, -2100, -1700, 255);
+    EndQuadScene();
+    SetQuadFiltering(0);
+    for (int y = 0; y < H; y += 7)
+        for (int x = 0; x < W; x += 7) ASSERT_NE(Px(x, y), 0) << x << "," << y;
+}
+
+TEST_F(Quads, AReloadedSpriteIsSeen) {
+    MakeTexture(1, 2, 2, [](int, int) { return 0x001F; });
+    BeginQuadScene();
+    DrawQuad(1, 0, 0, 255);
+    EXPECT_EQ(Px(0, 0), 0x001F);
+    plat::Sprite& s = plat::MakeSprite(1, 2, 2, 4);
+    std::fill(s.pixels.begin(), s.pixels.end(), 0xF800);
+    DrawQuad(1, 0, 0, 255);
+    EXPECT_EQ(Px(0, 0), 0xF800);
+    s.pixels[0] = 0x07E0;  // drawn on in place
+    DrawQuad(1, 0, 0, 255);
+    EXPECT_EQ(Px(0, 0), 0x07E0);
+    EndQuadScene();
+}
+
+}  // namespace
