@@ -1,5 +1,4 @@
 // Cell queries, the tile sheet and drawing the map.
-#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -10,22 +9,21 @@
 
 namespace {
 
-// A column or row that lies beyond any grid (a quotient too large for an int, or not a number).
+// A column or row beyond any grid, for a quotient too large for an int or one that is no number.
 constexpr long long kFar = 1LL << 40;
+
+// A float truncated toward zero; far outside the grid when it does not fit an int.
+long long Truncated(float v) {
+    if (v <= -2147483648.0f) return -kFar;
+    if (!(v < 2147483648.0f)) return kFar;  // also NaN
+    return TruncateToInt(v);
+}
 
 // Cell index of a pixel coordinate: the float quotient by the tile size, truncated toward zero;
 // a negative coordinate gives 0.
 long long CellIndex(float pixel) {
     if (pixel < 0.0f) return 0;
-    const float quotient = pixel / static_cast<float>(tileMap.tileSize);
-    if (!(quotient > -2147483648.0f && quotient < 2147483648.0f)) return kFar;
-    return TruncateToInt(quotient);
-}
-
-// A float cell coordinate truncated toward zero; kFar when it is no int at all.
-long long CellCoordinate(float v) {
-    if (!(v > -2147483648.0f && v < 2147483648.0f)) return kFar;
-    return TruncateToInt(v);
+    return Truncated(pixel / static_cast<float>(tileMap.tileSize));
 }
 
 }  // namespace
@@ -40,8 +38,8 @@ int TileAtPixel(float x, float y, int dx, int dy) {
 }
 
 int SetTile(float x, float y, std::int16_t value) {
-    const long long column = CellCoordinate(x);
-    const long long row = CellCoordinate(y);
+    const long long column = Truncated(x);
+    const long long row = Truncated(y);
     TileGrid& grid = tileMap.mapCells;
     if (grid.Holds(column, row)) grid.At(static_cast<int>(column), static_cast<int>(row)) = value;
     return 0;
