@@ -1,0 +1,114 @@
+// Numbered files: the current file, lines, 32-bit values, bytes and the end-of-file rules.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/files.h"
+#include "platform/headless.h"
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        headless::Reset();
+        dir = std::filesystem::temp_directory_path() / ("files_test_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        headless::Reset();
+        std::filesystem::remove_all(dir);
+    }
+    std::string Path(const char* name) const { return (dir / name).string(); }
+    void WriteRaw(const char* name, const std::string& bytes) const {
+        std::ofstream(Path(name), std::ios::binary) << bytes;
+    }
+    std::string ReadRaw(const char* name) const {
+        std::ifstream in(Path(name), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(FilesTest, QueryPathSize) {
+    WriteRaw("five", "12345");
+    EXPECT_EQ(QueryPathSize(Path("five")), 5);
+    EXPECT_EQ(QueryPathSize(Path("missing")), -1);
+    EXPECT_EQ(QueryPathSize(dir.string()), -2);
+    EXPECT_EQ(QueryPathSize("/"), -2);
+}
+
+TEST_F(FilesTest, WritesLinesAndLongs) {
+    ASSERT_EQ(CreateNumberedFile(1, Path("out")), 1);
+    WriteFileLine("abc");
+    WriteFileLong(0x01020304);
+    WriteFileLong(-2);
+    WriteFileLine("");
+    EXPECT_EQ(GetCurrentFileSize(), 15);
+    CloseNumberedFile(1);
+    EXPECT_EQ(ReadRaw("out"), std::string("abc\r\n\x04\x03\x02\x01\xFE\xFF\xFF\xFF\r\n", 15));
+    EXPECT_EQ(GetCurrentFileSize(), -1);
+
+    ASSERT_EQ(CreateNumberedFile(1, Path("out")), 1);  // an existing file is emptied
+    EXPECT_EQ(GetCurrentFileSize(), 0);
+    CloseNumberedFile(1);
+}
+
+TEST_F(FilesTest, LineEndingsAndTheEnd) {
+    WriteRaw("lines", std::string("one\r\ntwo\nthree\rfour\0five\r\n\r\nlast", 34));
+    ASSERT_EQ(OpenFileReadWrite(2, Path("lines")), 1);
+    for (const char* want : {"one", "two", "three", "four", "five", "", "last", "", ""}) {
+        EXPECT_EQ(ReadFileLine(), want);
+    }
+    CloseNumberedFile(2);
+}
+
+TEST_F(FilesTest, LongsAndBytesGiveZeroAtTheEnd) {
+    WriteRaw("data", std::string("\x10\x00\x00\x80\xFF\x7F\x01\x02", 8));
+    ASSERT_EQ(OpenFileReadWrite(3, Path("data")), 1);
+    EXPECT_EQ(ReadFileLong(), static_cast<int>(0x80000010u));
+    EXPECT_EQ(ReadFileByte(), -1);
+    EXPECT_EQ(ReadFileByte(), 127);
+    EXPECT_EQ(ReadFileLong(), 0);  // only two bytes left
+    EXPECT_EQ(ReadFileByte(), 0);
+    EXPECT_EQ(ReadFileLong(), 0);
+    EXPECT_EQ(ReadFileLine(), "");
+    CloseNumberedFile(3);
+}
+
+TEST_F(FilesTest, OpenCreatesAMissingFileAndTheCurrentFileSwitches) {
+    ASSERT_EQ(OpenFileReadWrite(4, Path("new")), 1);
+    EXPECT_EQ(GetCurrentFileSize(), 0);
+    EXPECT_TRUE(std::filesystem::exists(Path("new")));
+    WriteFileLong(7);
+
+    WriteRaw("other", "x\n");
+    ASSERT_EQ(OpenFileReadWrite(5, Path("other")), 1);  // now current
+    EXPECT_EQ(ReadFileLine(), "x");
+    CloseNumberedFile(5);
+    // The other file is still open but no longer current.
+    EXPECT_EQ(GetCurrentFileSize(), -1);
+    EXPECT_EQ(ReadFileLong(), 0);
+    WriteFileLine("ignored");
+    CloseNumberedFile(4);
+    EXPECT_EQ(ReadRaw("new"), std::string("\x07\0\0\0", 4));
+
+    EXPECT_EQ(CreateNumberedFile(6, Path("no/such/dir")), 0);
+    EXPECT_EQ(OpenFileReadWrite(6, Path("no/such/dir")), 0);
+    EXPECT_EQ(OpenFileReadWrite(6, dir.string()), 0);
+    EXPECT_EQ(GetCurrentFileSize(), -1);
+}
+
+TEST_F(FilesTest, ReadThenWriteOnOneFile) {
+    WriteRaw("rw", std::string("\x01\0\0\0\x02\0\0\0", 8));
+    ASSERT_EQ(OpenFileReadWrite(1, Path("rw")), 1);
+    EXPECT_EQ(ReadFileLong(), 1);
+    WriteFileLong(9);  // overwrites the second value
+    CloseNumberedFile(1);
+    EXPECT_EQ(ReadRaw("rw"), std::string("\x01\0\0\0\x09\0\0\0", 8));
+}
+
+}  // namespace
