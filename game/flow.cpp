@@ -27,6 +27,7 @@ constexpr int kRoundBackgroundSprite = 201;
 constexpr int kPowerLoopSound = 9;
 
 std::optional<Stage> pendingJump;
+Stage currentStage = Stage::TitleRestart;
 int musicLoaded = 0;
 // The round map to read: map k for round k; round 6 reads map 5 again.
 const unsigned char* mapStart = nullptr;
@@ -75,6 +76,7 @@ Stage AfterGame() { return g.score > g.hsScores[100] ? Stage::NameEntry : Stage:
 
 void ResetFlowState() {
     pendingJump.reset();
+    currentStage = Stage::TitleRestart;
     musicLoaded = 0;
     mapStart = nullptr;
     mapEnd = nullptr;
@@ -95,7 +97,10 @@ void RunMainFlow(Stage first) {
     for (;;) stage = RunStage(stage);
 }
 
+Stage CurrentStage() { return currentStage; }
+
 Stage RunStage(Stage stage) {
+    currentStage = stage;
     switch (stage) {
         case Stage::TitleRestart: return TitleRestart();
         case Stage::Title:

@@ -19,6 +19,8 @@ enum class Stage {
 [[noreturn]] void RunMainFlow(Stage first);
 // Runs one stage and returns the stage that follows it.
 Stage RunStage(Stage stage);
+// The stage the dispatcher is running now.
+Stage CurrentStage();
 
 // A step deep inside a stage that must go on elsewhere (the last bomb, a lost life, Esc) records the
 // jump; the stage ends as soon as it sees it pending and the dispatcher takes it.

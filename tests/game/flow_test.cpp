@@ -1,0 +1,215 @@
+// The main flow played in the headless backend: the title, a game's start, the round passes, the
+// last bomb, a lost life, the game's end and Esc.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "game/flow.h"
+#include "game/startup.h"
+#include "game/state.h"
+#include "platform/headless.h"
+#include "platform/input.h"
+#include "platform/lists.h"
+#include "platform/system.h"
+#include "tilemap/tilemap.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Return is released in pass 4 of the title, so the first round pass shows frame 6.
+constexpr int kFirstRoundFrame = 6;
+
+// What a frame showed: the stage and a few values, taken right after the flip.
+struct Seen {
+    Stage stage;
+    std::uint32_t clock;
+    int roundNumber, lives, score, bombsLeft, dyingTicks, heroActive, heroJumping;
+    int scoreMultiplier, bonusMeter, fireBombsCollected, fireBombsInRow, litBombId;
+    float heroX, heroY, speed;
+};
+
+class FlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        headless::Reset();
+        headless::SetMsPerFrame(17);
+        dir_ = fs::path(FUSELARK_BUILD_DIR) / "test-output" / "flow";
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        old_ = fs::current_path();
+        fs::current_path(dir_);
+        headless::ScriptKey(scan::Return, 3, 4);
+    }
+    void TearDown() override { fs::current_path(old_); }
+
+    // Runs the program until frame `last` (or its own end); `at` changes the state after a frame.
+    int Play(int last, std::map<int, std::function<void()>> at = {}) {
+        headless::SetFrameHook([this, at](int frame) {
+            seen[frame] = Seen{CurrentStage(), timeGetTime(), g.roundNumber, g.lives, g.score, g.bombsLeft,
+                               g.dyingTicks, g.heroActive, g.heroJumping, g.scoreMultiplier, g.bonusMeter,
+                               g.fireBombsCollected, g.fireBombsInRow, g.litBombId, g.heroX, g.heroY,
+                               g.speedPxPerSecond};
+            if (auto it = at.find(frame); it != at.end()) it->second();
+        });
+        headless::EndAfterFrame(last);
+        return headless::RunProgram(ProgramStart);
+    }
+
+    // Puts a bomb under the hero's top centre and makes it the round's last one.
+    static void LastBombUnderHero() {
+        const int column = TruncateToInt(g.heroX + 16.0f) / 32;
+        const int row = TruncateToInt(g.heroY) / 32;
+        SetTile(static_cast<float>(column), static_cast<float>(row), 17);
+        g.bombsLeft = 1;
+    }
+
+    std::map<int, Seen> seen;
+    fs::path dir_, old_;
+};
+
+TEST_F(FlowTest, ReturnStartsAGameAndEscReturnsToTheTitle) {
+    headless::ScriptKey(scan::Escape, 12, 13);  // released in round pass 13
+    headless::ScriptKey(scan::Escape, 20, 21);  // released on the title: the program ends
+    EXPECT_EQ(Play(100), 0);
+    EXPECT_EQ(headless::FrameCount(), 21);  // the title pass that saw Esc is not shown
+
+    EXPECT_EQ(seen[5].stage, Stage::Title);  // the pass that chose the game is still shown
+    for (int frame = kFirstRoundFrame; frame <= 13; ++frame) EXPECT_EQ(seen[frame].stage, Stage::RoundLoop) << frame;
+    EXPECT_EQ(seen[kFirstRoundFrame].roundNumber, 1);
+    EXPECT_EQ(seen[kFirstRoundFrame].lives, 3);
+    EXPECT_EQ(seen[kFirstRoundFrame].bombsLeft, 24);
+    EXPECT_EQ(seen[kFirstRoundFrame].heroX, 288.0f);  // start cell 9,6
+    EXPECT_EQ(seen[kFirstRoundFrame].heroY, 192.0f);
+    EXPECT_EQ(seen[kFirstRoundFrame].speed, 150.0f);
+    EXPECT_EQ(seen[14].stage, Stage::Title);
+    EXPECT_EQ(seen[14].speed, -150.0f);
+}
+
+TEST_F(FlowTest, TheLastBombEndsTheRoundAndTheNextRoundLoads) {
+    constexpr int kTaken = 20;
+    const int code = Play(kTaken + 2, {{kTaken, [] {
+                                           LastBombUnderHero();
+                                           g.heroJumping = 1;  // taken in mid-jump
+                                       }}});
+    EXPECT_EQ(code, 0);
+    const Seen& next = seen[kTaken + 1];
+    EXPECT_EQ(next.stage, Stage::RoundLoop);
+    EXPECT_EQ(next.roundNumber, 2);
+    EXPECT_EQ(next.bombsLeft, 24);          // map 2 read
+    EXPECT_EQ(next.score, 200);             // the last bomb is scored like any other
+    EXPECT_EQ(next.fireBombsCollected, 0);
+    EXPECT_EQ(next.scoreMultiplier, 1);
+    EXPECT_EQ(next.heroJumping, 0);
+    EXPECT_EQ(next.heroX, 288.0f);
+    EXPECT_EQ(next.heroY, 192.0f);
+    // The pass that took the bomb was not shown; it held the game for a second first.
+    EXPECT_EQ(next.clock - seen[kTaken].clock, 17u + 1000u);
+}
+
+TEST_F(FlowTest, ClearingRoundFiveEndsTheGame) {
+    constexpr int kTaken = 20;
+    EXPECT_EQ(Play(kTaken + 3, {{kTaken, [] {
+                                     g.roundNumber = 5;
+                                     g.score = 1234;  // qualifies: the name entry, then the title
+                                     LastBombUnderHero();
+                                 }}}),
+              0);
+    EXPECT_EQ(seen[kTaken + 1].stage, Stage::Title);
+    EXPECT_EQ(seen[kTaken + 1].roundNumber, 6);
+    EXPECT_EQ(seen[kTaken + 1].speed, -150.0f);
+}
+
+TEST_F(FlowTest, ALostLifeRestartsTheRoundKeepingWhatItShould) {
+    constexpr int kDown = 30;
+    int takenColumn = 0, takenRow = 0;
+    const int code = Play(kDown + 2, {{kDown, [&] {
+                                           // A bomb taken earlier, the meter and multiplier raised,
+                                           // a fire bomb lit, and the dizzy spell at its end.
+                                           const std::string bomb = FindTile(17);
+                                           takenColumn = ReadColumnField(bomb);
+                                           takenRow = ReadRowField(bomb);
+                                           SetTile(static_cast<float>(takenColumn), static_cast<float>(takenRow), 0);
+                                           g.bombsLeft = 23;
+                                           g.scoreMultiplier = 3;
+                                           g.bonusMeter = 5;
+                                           g.fireBombsCollected = 7;
+                                           g.fireBombsInRow = 4;
+                                           g.litBombId = 20;
+                                           g.dyingTicks = 20;
+                                       }}});
+    EXPECT_EQ(code, 0);
+    const Seen& next = seen[kDown + 1];
+    EXPECT_EQ(next.stage, Stage::RoundLoop);
+    EXPECT_EQ(next.lives, 2);
+    EXPECT_EQ(next.dyingTicks, 0);  // the pass that lost the life was not shown
+    EXPECT_EQ(next.heroActive, 0);
+    EXPECT_EQ(next.heroX, 288.0f);
+    EXPECT_EQ(next.roundNumber, 1);
+    EXPECT_EQ(next.bombsLeft, 23);
+    EXPECT_EQ(tileMap.mapCells.At(takenColumn, takenRow), 0);  // the bombs taken stay taken
+    EXPECT_EQ(next.scoreMultiplier, 3);
+    EXPECT_EQ(next.bonusMeter, 5);
+    EXPECT_EQ(next.fireBombsCollected, 0);
+    EXPECT_EQ(next.fireBombsInRow, 0);
+    EXPECT_EQ(next.litBombId, -1);
+}
+
+TEST_F(FlowTest, TheLastLifeShowsOneRoundPassThenTheGameEnds) {
+    constexpr int kDown = 30;
+    EXPECT_EQ(Play(kDown + 3, {{kDown, [] {
+                                    g.lives = 1;
+                                    g.dyingTicks = 20;
+                                }}}),
+              0);
+    EXPECT_EQ(seen[kDown + 1].stage, Stage::RoundLoop);
+    EXPECT_EQ(seen[kDown + 1].lives, 0);
+    EXPECT_EQ(seen[kDown + 1].heroActive, 0);
+    EXPECT_EQ(seen[kDown + 2].stage, Stage::Title);
+}
+
+// The decisions of the game's end, taken stage by stage.
+TEST(FlowStages, TheGameEndsWithTheNameEntryOnlyAboveTheLastEntry) {
+    g = GameGlobals{};
+    ResetFlowState();
+    g.hsScores[100] = 500;
+    struct Case { int score; Stage next; };
+    for (const Case& c : {Case{500, Stage::TitleRestart}, Case{501, Stage::NameEntry}, Case{-1, Stage::TitleRestart}}) {
+        SCOPED_TRACE(c.score);
+        g.score = c.score;
+        g.leaveLoop = 1;
+        EXPECT_EQ(GameEnd(), c.next);
+        EXPECT_EQ(g.leaveLoop, 0);
+        g.roundNumber = 6;  // all rounds cleared: RoundStart makes the same test at once
+        EXPECT_EQ(RoundStart(), c.next);
+    }
+}
+
+TEST(FlowStages, ClearRoundAwardsTheFireBombBonusOnlyForTwentyToTwentyFour) {
+    headless::Reset();
+    PlatformStart();
+    struct Case { int fireBombs; int award; };
+    const Case cases[] = {{19, 0}, {20, 5000}, {21, 10000}, {22, 20000}, {23, 30000}, {24, 50000}, {25, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fireBombs);
+        g = GameGlobals{};
+        ResetFlowState();
+        g.roundNumber = 2;
+        g.score = 1000;
+        g.fireBombsCollected = c.fireBombs;
+        const std::uint32_t before = timeGetTime();
+        ClearRound();
+        EXPECT_EQ(timeGetTime() - before, 1000u);
+        EXPECT_EQ(g.roundNumber, 3);
+        EXPECT_EQ(g.bonusAward, c.award);
+        EXPECT_EQ(g.score, 1000 + c.award);  // not multiplied
+        ASSERT_TRUE(JumpPending());
+        EXPECT_EQ(TakeJump(), Stage::RoundLoad);
+    }
+    PlatformEnd();
+}
+
+}  // namespace
