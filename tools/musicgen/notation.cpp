@@ -279,9 +279,29 @@ private:
         comp_.patternNames.push_back(p.name);
         mxm::MxmPattern pat(p.rows, comp_.song.channels);
         for (const auto& [channel, text] : p.channels) {
+            if (!text.tokens.empty() && text.tokens[0].text == "echo") continue;
             std::vector<Token> tokens;
             Expand(text.tokens, 0, 0, tokens);
             CompileChannel(p, channel, tokens, pat);
+        }
+        // Echoes: "echo SOURCE DELAY VOLUME" repeats another channel's cells DELAY rows later, quieter.
+        for (const auto& [channel, text] : p.channels) {
+            if (text.tokens.empty() || text.tokens[0].text != "echo") continue;
+            const Where& w = text.tokens[0].where;
+            if (text.tokens.size() != 4) Fail(w, "echo SOURCE DELAY VOLUME");
+            const int source = ToInt(w, text.tokens[1].text) - 1;
+            const int delay = ToInt(w, text.tokens[2].text);
+            const int volume = ToInt(w, text.tokens[3].text);
+            if (source < 0 || source >= comp_.song.channels || source == channel) Fail(w, "echo of no such channel");
+            if (delay < 1 || volume < 0 || volume > 64) Fail(w, "echo delay or volume out of range");
+            for (int r = delay; r < p.rows; ++r) {
+                mxm::MxmCell c = pat.At(r - delay, source);
+                if (c.note >= 1 && c.note <= 96) {
+                    const int own = c.volume >= 0x10 ? c.volume - 0x10 : 64;
+                    c.volume = mxm::VolumeColumn(volume * own / 64);
+                }
+                pat.At(r, channel) = c;
+            }
         }
         comp_.song.patterns.push_back(pat);
     }

@@ -211,7 +211,9 @@ mxm::MxmSample Hit(const InstrumentSpec& spec) {
     }
     mxm::MxmSample s;
     Store(s, v, sixteen);
-    SetTuning(s, rate);
+    // A bell is pitched and plays in tune on every note (its tone is only where it was made); a drum
+    // sounds as made on C-4.
+    SetTuning(s, k == "bell" ? rate * kC4 / tone : rate);
     return s;
 }
 
