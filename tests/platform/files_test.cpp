@@ -58,7 +58,8 @@ TEST_F(FilesTest, WritesLinesAndLongs) {
 }
 
 TEST_F(FilesTest, LineEndingsAndTheEnd) {
-    WriteRaw("lines", std::string("one\r\ntwo\nthree\rfour\0five\r\n\r\nlast", 34));
+    static const char kLines[] = "one\r\ntwo\nthree\rfour\0five\r\n\r\nlast";
+    WriteRaw("lines", std::string(kLines, sizeof kLines - 1));
     ASSERT_EQ(OpenFileReadWrite(2, Path("lines")), 1);
     for (const char* want : {"one", "two", "three", "four", "five", "", "last", "", ""}) {
         EXPECT_EQ(ReadFileLine(), want);

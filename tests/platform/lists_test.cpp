@@ -16,10 +16,9 @@ std::vector<int> Contents(ElementList* list) {
     return out;
 }
 
-void* Insert(ElementList* list, int value) {
+void* Insert(ElementList* list, int value, int recordInts = 2) {
     auto* e = static_cast<int*>(InsertListElement(list));
-    EXPECT_EQ(e[0], 0);
-    EXPECT_EQ(e[16], 0);  // the whole record is zero-filled
+    for (int i = 0; i < recordInts; ++i) EXPECT_EQ(e[i], 0);  // the whole record is zero-filled
     e[0] = value;
     return e;
 }
@@ -30,10 +29,11 @@ TEST(ElementList, InsertGoesAfterTheCurrentOrAtTheHead) {
     EXPECT_EQ(CurrentListElement(list), nullptr);
     EXPECT_EQ(StepListElement(list), nullptr);
 
-    void* one = Insert(list, 1);
+    void* one = Insert(list, 1, 17);
     EXPECT_EQ(CurrentListElement(list), one);
-    Insert(list, 2);  // after 1
-    Insert(list, 3);  // after 2
+    static_cast<int*>(one)[16] = -1;  // the last int of the record
+    Insert(list, 2, 17);  // after 1
+    Insert(list, 3, 17);  // after 2
     EXPECT_EQ(Contents(list), (std::vector<int>{1, 2, 3}));
     Insert(list, 0);  // rewound: at the head
     EXPECT_EQ(Contents(list), (std::vector<int>{0, 1, 2, 3}));

@@ -1,0 +1,130 @@
+// The SDL backend over SDL's dummy video and audio drivers.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "internal.h"
+#include "platform/display.h"
+#include "platform/input.h"
+#include "platform/sound.h"
+#include "platform/sprites.h"
+#include "platform/system.h"
+
+namespace {
+
+class SdlBackend : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        PlatformStart();
+        ASSERT_EQ(InitDisplaySystem(), 1);
+        ASSERT_EQ(InitQuadRenderer(), 1);
+        ASSERT_EQ(OpenFullScreenDisplay(800, 600, 16, "Fuselark"), 1);
+    }
+};
+
+void PushWindowEvent(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    SDL_PushEvent(&e);
+}
+
+TEST_F(SdlBackend, PresentsFramesAndTracksActivation) {
+    FillScreen(255, 0, 0);
+    PresentFrame();
+    PresentFrame();
+    EXPECT_TRUE(plat::DrawingEnabled());
+
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    PresentFrame();
+    EXPECT_FALSE(plat::DrawingEnabled());
+    FillScreen(0, 0, 255);  // nothing is drawn while inactive
+    CreateBlankSprite(1, 4, 4, 0);
+    BlitSpriteOpaque(1, 0, 0);
+    EXPECT_EQ(plat::BackBuffer()[0], plat::Rgb565(255, 0, 0));
+
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    PresentFrame();
+    EXPECT_TRUE(plat::DrawingEnabled());
+    BlitSpriteOpaque(1, 0, 0);
+    EXPECT_EQ(plat::BackBuffer()[0], 0);
+}
+
+TEST_F(SdlBackend, ListsTheDisplayModes) {
+    ASSERT_EQ(ListDisplayModes(), 1);
+    ASSERT_EQ(NextDisplayMode(), 1);
+    EXPECT_GT(GetModeWidth(), 0);
+    EXPECT_GT(GetModeHeight(), 0);
+    EXPECT_GT(GetModeDepth(), 0);
+    EXPECT_EQ(GetOsVersionCode(), 100);
+}
+
+TEST_F(SdlBackend, OpensTheAudioDevice) {
+    ASSERT_EQ(InitSoundSystem(), 1);
+    EXPECT_EQ(InitSoundSystem(), 1);
+    plat::BackendAudioLock();
+    plat::BackendAudioUnlock();
+}
+
+TEST_F(SdlBackend, InputWithoutDevices) {
+    EXPECT_EQ(InitKeyboardInput(), 1);
+    EXPECT_EQ(PollKeyboard(), 1);
+    EXPECT_EQ(IsKeyHeld(scan::Space), 0);
+    InitJoystickInput();
+    if (SDL_NumJoysticks() == 0) {
+        EXPECT_EQ(PollJoystick(), 0);
+        EXPECT_EQ(GetJoystickX(), 0);
+    }
+}
+
+TEST_F(SdlBackend, ClocksAndTimestamp) {
+    const std::uint32_t t0 = timeGetTime();
+    PauseMilliseconds(20);
+    EXPECT_GE(timeGetTime() - t0, 20u);
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const std::int64_t stamp = GetCurrentTimestamp();
+    EXPECT_LE(std::llabs(stamp - (static_cast<std::int64_t>(now) + local.tm_gmtoff)), 1);
+    EXPECT_EQ(FormatTimestamp("%ss", stamp).size(), 2u);
+    const int r = RandomUpTo(10);
+    EXPECT_GE(r, 0);
+    EXPECT_LE(r, 10);
+}
+
+TEST_F(SdlBackend, MessageBoxFallsBackToStandardError) {
+    testing::internal::CaptureStderr();
+    ShowMessageBox("Fuselark - Sound Error", "first\rsecond", kMessageBoxError);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Fuselark - Sound Error"), std::string::npos);
+    EXPECT_NE(err.find("first\nsecond"), std::string::npos);
+}
+
+void ExitSeven() {
+    std::fputs("close handler ran", stderr);
+    ExitProcess(7);
+}
+
+TEST_F(SdlBackend, CloseRequestRunsTheExitSequence) {
+    EXPECT_EXIT(
+        {
+            SetCloseRequestHandler(ExitSeven);
+            SDL_Event e{};
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+            PresentFrame();
+        },
+        testing::ExitedWithCode(7), "close handler ran");
+    EXPECT_EXIT(
+        {
+            SetCloseRequestHandler(nullptr);
+            SDL_Event e{};
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+            PresentFrame();
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
