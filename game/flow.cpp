@@ -4,6 +4,7 @@
 
 #include "assets/embedded.h"
 #include "assets/round_maps.h"
+#include "assets/sounds.h"
 #include "game/round_steps.h"
 #include "game/screenshot.h"
 #include "game/seams.h"
@@ -24,7 +25,6 @@
 namespace {
 
 constexpr int kRoundBackgroundSprite = 201;
-constexpr int kPowerLoopSound = 9;
 
 std::optional<Stage> pendingJump;
 Stage currentStage = Stage::TitleRestart;
@@ -139,8 +139,10 @@ void StartRoundMusic() {
 }
 
 void SelectRoundMusicBlob() {
-    const char* name = g.musicChoice <= 10 ? "roundMusicA.jc" : g.musicChoice <= 19 ? "roundMusicB.jc" : "roundMusicC.jc";
-    const AssetBytes block = FindAsset(name);
+    const MusicBlock which = g.musicChoice <= 10   ? MusicBlock::RoundMusicA
+                             : g.musicChoice <= 19 ? MusicBlock::RoundMusicB
+                                                   : MusicBlock::RoundMusicC;
+    const AssetBytes block = GetMusicBlock(which);
     g.musicBlob = block.data;
     g.musicBlobSize = block.data != nullptr ? block.size : 0;
 }
@@ -148,9 +150,9 @@ void SelectRoundMusicBlob() {
 // ---- Stages ----
 
 Stage TitleRestart() {
-    StopSoundEffect(kPowerLoopSound);
+    StopSoundEffect(kSoundPowerLoop);
     if (musicLoaded != 0) StopAndReleaseMusic();
-    const AssetBytes titleMusic = FindAsset("titleMusic.jc");
+    const AssetBytes titleMusic = GetMusicBlock(MusicBlock::TitleMusic);
     if (LoadMusicBlock(titleMusic.data, titleMusic.size)) PlayModuleFromStart();
     musicLoaded = 1;
     g.stepPerFrame = -2.0f;
@@ -256,7 +258,7 @@ Stage RoundStart() {
     AddChaser();
     g.fireBombsCollected = 0;
     SpawnRing();
-    StopSoundEffect(kPowerLoopSound);
+    StopSoundEffect(kSoundPowerLoop);
     return Stage::RoundLoop;
 }
 

@@ -3,9 +3,11 @@
 #include <string>
 
 #include "assets/embedded.h"
+#include "assets/sounds.h"
 #include "game/state.h"
 
-void LoadStartUpAssets() {}
+// The pictures and quads come first, then the sounds.
+void LoadStartUpAssets() { LoadStartUpSounds(); }
 
 void ResetHighScores() {
     for (int i = 0; i <= 100; ++i) {

@@ -6,8 +6,11 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <vector>
 
+#include "assets/sounds.h"
 #include "game/flow.h"
+#include "game/screenshot.h"
 #include "game/startup.h"
 #include "game/state.h"
 #include "platform/headless.h"
@@ -37,7 +40,8 @@ protected:
     void SetUp() override {
         headless::Reset();
         headless::SetMsPerFrame(17);
-        dir_ = fs::path(FUSELARK_BUILD_DIR) / "test-output" / "flow";
+        dir_ = fs::path(FUSELARK_BUILD_DIR) / "test-output" / "flow" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         old_ = fs::current_path();
@@ -87,6 +91,19 @@ TEST_F(FlowTest, ReturnStartsAGameAndEscReturnsToTheTitle) {
     EXPECT_EQ(seen[kFirstRoundFrame].speed, 150.0f);
     EXPECT_EQ(seen[14].stage, Stage::Title);
     EXPECT_EQ(seen[14].speed, -150.0f);
+}
+
+TEST_F(FlowTest, F12InARoundSavesTheFrameThatIsShown) {
+    headless::ScriptKey(scan::F12, 199, 200);  // released in round pass 200, shown as frame 201
+    std::vector<std::uint16_t> shown;
+    EXPECT_EQ(Play(201, {{201, [&] { shown.assign(headless::LastPresentedFrame(), headless::LastPresentedFrame() + 800 * 600); }}}), 0);
+    EXPECT_EQ(ScreenshotName(), "Screenshot 0.png");
+    ASSERT_TRUE(fs::is_regular_file("Screenshot 0.png"));
+    // The picture for review: the playfield, the side panel and whatever the round pass drew.
+    fs::copy_file("Screenshot 0.png", fs::path(FUSELARK_BUILD_DIR) / "round-pass.png",
+                  fs::copy_options::overwrite_existing);
+    ASSERT_EQ(shown.size(), 800u * 600u);
+    EXPECT_NE(shown[300 * 800 + 300], shown[10 * 800 + 700]);  // not one flat colour
 }
 
 TEST_F(FlowTest, TheLastBombEndsTheRoundAndTheNextRoundLoads) {
@@ -185,6 +202,19 @@ TEST(FlowStages, TheGameEndsWithTheNameEntryOnlyAboveTheLastEntry) {
         EXPECT_EQ(g.leaveLoop, 0);
         g.roundNumber = 6;  // all rounds cleared: RoundStart makes the same test at once
         EXPECT_EQ(RoundStart(), c.next);
+    }
+}
+
+TEST(FlowStages, TheMusicChoiceSelectsTheRoundModule) {
+    struct Case { int choice; MusicBlock block; };
+    const Case cases[] = {{0, MusicBlock::RoundMusicA},  {10, MusicBlock::RoundMusicA}, {11, MusicBlock::RoundMusicB},
+                          {19, MusicBlock::RoundMusicB}, {20, MusicBlock::RoundMusicC}, {30, MusicBlock::RoundMusicC}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice);
+        g.musicChoice = c.choice;
+        SelectRoundMusicBlob();
+        EXPECT_EQ(g.musicBlob, GetMusicBlock(c.block).data);
+        EXPECT_EQ(g.musicBlobSize, GetMusicBlock(c.block).size);
     }
 }
 

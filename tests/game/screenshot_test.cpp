@@ -28,7 +28,8 @@ protected:
         PlatformStart();
         RegisterPngEncoder();
         ResetScreenshotState();
-        dir_ = fs::path(FUSELARK_BUILD_DIR) / "test-output" / "screenshots";
+        dir_ = fs::path(FUSELARK_BUILD_DIR) / "test-output" / "screenshots" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         old_ = fs::current_path();

@@ -23,7 +23,8 @@ class StartUpTest : public ::testing::Test {
 protected:
     void SetUp() override {
         headless::Reset();
-        dir_ = fs::path(FUSELARK_BUILD_DIR) / "test-output" / "startup";
+        dir_ = fs::path(FUSELARK_BUILD_DIR) / "test-output" / "startup" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         old_ = fs::current_path();
