@@ -1,0 +1,102 @@
+// The game's own costs: start-up to the title, and one round pass (drawing and updating) in each of
+// the five rounds with 10 actors, 60 particles and 5 popups alive.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "bench_util.h"
+#include "game/flow.h"
+#include "game/round_steps.h"
+#include "game/screenshot.h"
+#include "game/startup.h"
+#include "game/state.h"
+#include "game/timing.h"
+#include "platform/headless.h"
+#include "platform/lists.h"
+#include "platform/system.h"
+
+namespace {
+
+double StartUpToTitleMs() {
+    std::vector<double> ms;
+    for (int i = 0; i < 15; ++i) {
+        headless::Reset();
+        headless::EndAfterFrame(2);  // the black frame, then the first title frame
+        const auto t0 = bench::Clock::now();
+        headless::RunProgram(ProgramStart);
+        ms.push_back(std::chrono::duration<double, std::milli>(bench::Clock::now() - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    return bench::Median(ms);
+}
+
+void TrimList(ElementList* list, int size) {
+    while (GetListSize(list) > size) {
+        RewindList(list);
+        StepListElement(list);
+        RemoveListElement(list);
+    }
+}
+
+// Keeps the round's population at its measured size and the game going (no life lost, no end).
+void TopUp() {
+    g.lives = 3;
+    while (GetListSize(g.actorList) < 10) AddWalker(g.spawnTileX, g.spawnTileY, 1);
+    while (GetListSize(g.popupList) < 5) AddScorePopup(21, 200, 300.0f);
+    while (GetListSize(g.particleList) < 60) SpawnBurst(300, 300);
+    TrimList(g.popupList, 5);
+    TrimList(g.particleList, 60);
+}
+
+void EnterRound(int round) {
+    g.roundNumber = round;
+    Stage stage = RoundLoad();
+    while (stage != Stage::RoundLoop) stage = RunStage(stage);
+}
+
+}  // namespace
+
+int main() {
+    bench::Report("start-up time to the title stage", StartUpToTitleMs(), "ms");
+
+    headless::Reset();
+    headless::SetMsPerFrame(17);
+    g = GameGlobals{};
+    ResetTimingState();
+    ResetScreenshotState();
+    ResetFlowState();
+    PlatformStart();
+    StartUpChecks();
+    InitGameData();
+    RunStartUp();
+    TitleRestart();
+    GameStart();
+
+    std::vector<double> us;
+    for (int round = 1; round <= 5; ++round) {
+        EnterRound(round);
+        for (int i = 0; i < 200; ++i) RoundPass();  // past the start ring
+        for (int i = 0; i < 2000; ++i) {
+            if (JumpPending()) {
+                // A life lost restarts the round; anything else loads the measured round again.
+                const Stage next = TakeJump();
+                if (next == Stage::RoundStart) {
+                    RoundStart();
+                } else {
+                    EnterRound(round);
+                }
+            }
+            TopUp();
+            const auto t0 = bench::Clock::now();
+            RoundPass();
+            us.push_back(std::chrono::duration<double, std::micro>(bench::Clock::now() - t0).count());
+        }
+    }
+    std::sort(us.begin(), us.end());
+    bench::Report("round pass median (5 maps, 10 actors, 60 particles, 5 popups)", bench::Median(us), "us");
+    bench::Report("round pass 99th percentile", bench::Percentile(us, 99.0), "us");
+    PlatformEnd();
+    return 0;
+}
