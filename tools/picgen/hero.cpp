@@ -1,0 +1,485 @@
+// The hero: a caped flyer in a red suit, blue hood, gloves and boots, white cape and a gold belt.
+// One rig, posed per frame and drawn at any scale, in side view (facing right, mirrored by the
+// transform so the light still comes from the top left) and in front view.
+#include <cmath>
+
+#include "pictures.h"
+
+namespace pics {
+using namespace art;
+
+namespace {
+
+struct Palette {
+    Col suit = Hex(0xDC2C34);
+    Col hood = Hex(0x2F66E0);
+    Col cape = Hex(0xF0F2FA);
+    Col gold = Hex(0xFFCC2A);
+    Col skin = Hex(0xFFC9A2);
+    Col eye = Hex(0xFAFAFF);
+    Col pupil = Hex(0x1A1A34);
+};
+
+// Model space: the 30 x 31 frame of a sheet cell. The transform maps it to pixels.
+struct Xf {
+    float s = 1;
+    V2 pivot{15, 15.5f};
+    V2 at{15, 15.5f};
+    float rot = 0;  // degrees, clockwise on the screen
+    bool flip = false;
+    V2 P(V2 m) const {
+        V2 p = m - pivot;
+        if (flip) p.x = -p.x;
+        return at + Rot(p, rot) * s;
+    }
+};
+
+struct Pen {
+    Image& img;
+    Xf xf;
+    float stroke;
+    Paint scaled(Paint p, float depth) const {
+        p.depth = depth * xf.s;
+        return p;
+    }
+    void circle(V2 c, float r, const Paint& p) { Draw(img, Circle(xf.P(c), r * xf.s), scaled(p, r), stroke); }
+    void capsule(V2 a, V2 b, float ra, float rb, const Paint& p) {
+        Draw(img, TaperCapsule(xf.P(a), xf.P(b), ra * xf.s, rb * xf.s), scaled(p, std::min(ra, rb) * 0.9f), stroke);
+    }
+    void poly(const std::vector<V2>& pts, const Paint& p, float depth = 3) {
+        std::vector<V2> q;
+        for (V2 v : pts) q.push_back(xf.P(v));
+        Draw(img, Polygon(q), scaled(p, depth), stroke);
+    }
+    Sdf ellipseSdf(V2 c, float rx, float ry, float rot) const {
+        float r = (xf.flip ? -rot : rot) + xf.rot;
+        return Ellipse(xf.P(c), rx * xf.s, ry * xf.s, r);
+    }
+    void ellipse(V2 c, float rx, float ry, float rot, const Paint& p, bool withStroke = true) {
+        Draw(img, ellipseSdf(c, rx, ry, rot), scaled(p, std::min(rx, ry)), withStroke ? stroke : 0.f);
+    }
+    void clipped(const Sdf& s, const Sdf& clip, const Paint& p, float depth, bool withStroke = true) {
+        Draw(img, Intersect(s, clip), scaled(p, depth), withStroke ? stroke : 0.f);
+    }
+};
+
+V2 Dir(float deg) { return {std::sin(deg * kPi / 180), std::cos(deg * kPi / 180)}; }  // 0 = down, 90 = forward
+
+// ---- Side view ----
+struct SidePose {
+    float lean = 0;
+    float thighF = 0, shinF = 0, thighB = 0, shinB = 0;  // absolute angles from straight down, forward positive
+    float armF = 0, foreF = 0, armB = 0, foreB = 0;
+    int cape = 0;  // 0 hanging behind, 1 streaming back and down, 2 blown upwards, 3 flying (streaming straight back)
+    float wave = 0;
+    float bob = 0;
+    int face = 0;  // 0 normal, 1 dizzy crosses, 2 grin
+    bool thumb = false;
+};
+
+void DrawSide(Pen& pen, const SidePose& p, const Palette& pal) {
+    V2 hip{14.6f, 20.0f + p.bob};
+    V2 up = {std::sin(p.lean * kPi / 180), -std::cos(p.lean * kPi / 180)};
+    V2 fwd = {-up.y, up.x};
+    V2 neck = hip + up * 8.0f;
+    V2 head = neck + up * 4.9f + fwd * 0.6f;
+    V2 shoulder = neck - up * 1.3f;
+
+    // Cape, behind everything.
+    {
+        V2 a = neck + fwd * 1.4f - up * 0.2f, b = neck - fwd * 2.4f - up * 0.1f;
+        std::vector<V2> pts{a, b};
+        auto at = [&](float back, float down) { return neck - fwd * back - up * down; };
+        float w = p.wave;
+        switch (p.cape) {
+            case 0:
+                pts.insert(pts.end(), {at(5.2f, 5.f), at(7.6f + w, 12.5f), at(6.f + w, 14.2f), at(4.2f + w * 0.5f, 13.2f),
+                                       at(2.8f, 14.6f), at(1.0f, 9.f)});
+                break;
+            case 1:
+                pts.insert(pts.end(), {at(5.5f, 4.f), at(10.5f + w, 9.5f), at(9.5f + w, 12.f), at(7.f, 11.f),
+                                       at(5.5f, 13.f), at(1.0f, 8.f)});
+                break;
+            case 2:
+                pts.insert(pts.end(), {at(4.8f, -2.f), at(8.f + w, -8.5f), at(5.5f, -7.f), at(4.2f + w, -10.5f),
+                                       at(1.5f, -5.5f), at(0.6f, -1.f)});
+                break;
+            default:
+                pts.insert(pts.end(), {at(6.f, 1.5f), at(12.f + w, 2.5f), at(11.f, 5.f), at(13.5f + w, 7.5f),
+                                       at(8.f, 8.f), at(1.0f, 7.f)});
+                break;
+        }
+        pen.poly(pts, Pillow(pal.cape, 2.2f, 0.1f), 2.2f);
+    }
+
+    Paint suitBack = Pillow(pal.suit * 0.72f, 2, 0.2f);
+    Paint suit = Pillow(pal.suit, 2, 0.3f);
+    Paint hood = Pillow(pal.hood, 2, 0.4f);
+    Paint hoodBack = Pillow(pal.hood * 0.72f, 2, 0.2f);
+
+    auto arm = [&](float upper, float fore, const Paint& sleeve, const Paint& glove, bool thumb) {
+        V2 elbow = shoulder + Dir(upper) * 3.7f;
+        V2 hand = elbow + Dir(fore) * 3.3f;
+        pen.capsule(shoulder, elbow, 1.85f, 1.65f, sleeve);
+        pen.capsule(elbow, hand, 1.65f, 1.5f, sleeve);
+        if (thumb) {
+            V2 screenUp = Rot(V2{0, -1}, -pen.xf.rot * (pen.xf.flip ? -1.f : 1.f));
+            pen.capsule(hand, hand + screenUp * 2.6f, 0.75f, 0.7f, glove);
+        }
+        pen.circle(hand, 1.95f, glove);
+    };
+    auto leg = [&](float thigh, float shin, const Paint& trouser, const Paint& boot) {
+        V2 knee = hip + Dir(thigh) * 4.3f;
+        V2 foot = knee + Dir(shin) * 3.7f;
+        pen.capsule(hip, knee, 2.25f, 1.95f, trouser);
+        pen.capsule(knee, foot, 1.95f, 1.8f, boot);
+        pen.capsule(foot, foot + Dir(shin + 90) * 1.7f, 1.7f, 1.35f, boot);
+    };
+
+    arm(p.armB, p.foreB, suitBack, hoodBack, false);
+    leg(p.thighB, p.shinB, suitBack, hoodBack);
+
+    // Torso with belt and chest emblem.
+    pen.capsule(hip + up * 1.2f, neck, 3.3f, 3.8f, suit);
+    {
+        Sdf torso = TaperCapsule(pen.xf.P(hip + up * 1.2f), pen.xf.P(neck), 3.3f * pen.xf.s, 3.8f * pen.xf.s);
+        Sdf band = Capsule(pen.xf.P(hip + up * 1.5f - fwd * 5), pen.xf.P(hip + up * 1.5f + fwd * 5), 0.95f * pen.xf.s);
+        pen.clipped(band, torso, Pillow(pal.gold, 0.8f, 0.5f), 0.9f, false);
+        pen.circle(neck - up * 3.0f + fwd * 1.7f, 1.05f, Pillow(pal.gold, 1, 0.6f));
+    }
+
+    // Head: hood with a pointed tail, the face opening towards the front.
+    pen.poly({head - fwd * 2.5f + up * 3.5f, head - fwd * 7.2f + up * 3.0f, head - fwd * 4.6f + up * 0.2f}, hood, 1.2f);
+    pen.circle(head, 5.3f, hood);
+    {
+        Sdf hoodS = Circle(pen.xf.P(head), (5.3f - 0.25f) * pen.xf.s);
+        pen.clipped(pen.ellipseSdf(head + fwd * 2.4f - up * 1.0f, 3.0f, 3.3f, p.lean), hoodS, Pillow(pal.skin, 1.6f, 0.25f),
+                    1.6f);
+        V2 eye = head + fwd * 3.0f - up * 0.2f;
+        if (p.face == 1) {
+            float k = 0.9f;
+            pen.capsule(eye + V2{-k, -k}, eye + V2{k, k}, 0.42f, 0.42f, Flat(pal.pupil));
+            pen.capsule(eye + V2{-k, k}, eye + V2{k, -k}, 0.42f, 0.42f, Flat(pal.pupil));
+        } else {
+            pen.ellipse(eye, 1.0f, 1.35f, p.lean, Flat(pal.eye), false);
+            pen.circle(eye + fwd * 0.45f + up * -0.1f, 0.68f, Flat(pal.pupil));
+        }
+        if (p.face == 2) pen.capsule(head + fwd * 2.6f - up * 2.3f, head + fwd * 4.0f - up * 1.9f, 0.35f, 0.35f, Flat(pal.pupil));
+    }
+
+    leg(p.thighF, p.shinF, suit, hood);
+    arm(p.armF, p.foreF, suit, hood, p.thumb);
+}
+
+// ---- Front view ----
+struct FrontPose {
+    float armL = 20, foreL = 20, armR = 20, foreR = 20;  // from straight down, outwards positive
+    float legL = 6, shinL = 4, legR = 6, shinR = 4;
+    float legScale = 1;
+    int cape = 0;  // 0 hanging, 1 spread wide, 2 blown up beside the head
+    int face = 0;  // 0 normal, 1 dizzy, 2 determined grin
+    float bob = 0;
+};
+
+void DrawFront(Pen& pen, const FrontPose& p, const Palette& pal) {
+    float cx = 15;
+    V2 hipC{cx, 20.0f + p.bob};
+    V2 neck{cx, 12.2f + p.bob};
+    V2 head{cx, 7.0f + p.bob};
+    V2 shL{cx - 4.3f, 13.3f + p.bob}, shR{cx + 4.3f, 13.3f + p.bob};
+
+    // Cape behind.
+    {
+        std::vector<V2> pts;
+        if (p.cape == 0) {
+            pts = {{cx - 4.5f, 11.5f}, {cx + 4.5f, 11.5f}, {cx + 8.5f, 28.5f}, {cx + 5.5f, 27.2f}, {cx + 3.f, 29.f},
+                   {cx, 27.6f},        {cx - 3.f, 29.f}, {cx - 5.5f, 27.2f}, {cx - 8.5f, 28.5f}};
+        } else if (p.cape == 1) {
+            pts = {{cx - 4.5f, 11.f}, {cx + 4.5f, 11.f}, {cx + 13.5f, 16.f}, {cx + 14.5f, 27.f}, {cx + 10.f, 25.f},
+                   {cx + 7.f, 29.5f}, {cx + 3.f, 27.f}, {cx, 29.5f}, {cx - 3.f, 27.f}, {cx - 7.f, 29.5f},
+                   {cx - 10.f, 25.f}, {cx - 14.5f, 27.f}, {cx - 13.5f, 16.f}};
+        } else {
+            pts = {{cx - 4.5f, 12.5f}, {cx + 4.5f, 12.5f}, {cx + 10.5f, 7.f}, {cx + 12.f, 0.8f}, {cx + 8.f, 3.5f},
+                   {cx + 6.f, 0.5f},   {cx, 5.f},          {cx - 6.f, 0.5f}, {cx - 8.f, 3.5f}, {cx - 12.f, 0.8f},
+                   {cx - 10.5f, 7.f}};
+        }
+        pen.poly(pts, Pillow(pal.cape * 0.86f, 2.5f, 0.1f), 2.5f);
+    }
+
+    Paint suit = Pillow(pal.suit, 2, 0.3f);
+    Paint hood = Pillow(pal.hood, 2, 0.4f);
+
+    auto leg = [&](float side, float a, float b) {
+        V2 hip{cx + side * 2.1f, hipC.y};
+        V2 knee = hip + V2{side * std::sin(a * kPi / 180), std::cos(a * kPi / 180)} * (4.3f * p.legScale);
+        V2 foot = knee + V2{side * std::sin(b * kPi / 180), std::cos(b * kPi / 180)} * (3.8f * p.legScale);
+        pen.capsule(hip, knee, 2.3f, 2.0f, suit);
+        pen.capsule(knee, foot, 2.0f, 1.9f, hood);
+        pen.ellipse(foot + V2{side * 0.4f, 0.4f}, 2.0f, 1.5f, 0, hood);
+    };
+    leg(-1, p.legL, p.shinL);
+    leg(1, p.legR, p.shinR);
+
+    pen.capsule(hipC + V2{0, -1.2f}, neck + V2{0, 1.0f}, 3.7f, 4.7f, suit);
+    {
+        Sdf torso = TaperCapsule(pen.xf.P(hipC + V2{0, -1.2f}), pen.xf.P(neck + V2{0, 1.0f}), 3.7f * pen.xf.s, 4.7f * pen.xf.s);
+        Sdf band = Capsule(pen.xf.P(hipC + V2{-6, -1.3f}), pen.xf.P(hipC + V2{6, -1.3f}), 1.0f * pen.xf.s);
+        pen.clipped(band, torso, Pillow(pal.gold, 0.8f, 0.5f), 0.9f, false);
+        pen.circle(hipC + V2{0, -1.3f}, 1.15f, Pillow(pal.gold * 0.9f, 1, 0.6f));
+        // Chest emblem: a gold diamond.
+        V2 e = neck + V2{0, 3.6f};
+        pen.poly({e + V2{0, -1.9f}, e + V2{1.7f, 0}, e + V2{0, 1.9f}, e + V2{-1.7f, 0}}, Pillow(pal.gold, 1, 0.6f), 1);
+    }
+
+    auto arm = [&](V2 sh, float side, float a, float b) {
+        V2 elbow = sh + V2{side * std::sin(a * kPi / 180), std::cos(a * kPi / 180)} * 3.7f;
+        V2 hand = elbow + V2{side * std::sin(b * kPi / 180), std::cos(b * kPi / 180)} * 3.3f;
+        pen.capsule(sh, elbow, 1.9f, 1.7f, suit);
+        pen.capsule(elbow, hand, 1.7f, 1.55f, suit);
+        pen.circle(hand, 2.0f, hood);
+    };
+    arm(shL, -1, p.armL, p.foreL);
+    arm(shR, 1, p.armR, p.foreR);
+
+    pen.circle(head, 5.5f, hood);
+    {
+        Sdf hoodS = Circle(pen.xf.P(head), 5.25f * pen.xf.s);
+        pen.clipped(pen.ellipseSdf(head + V2{0, 1.3f}, 3.9f, 3.5f, 0), hoodS, Pillow(pal.skin, 1.8f, 0.25f), 1.8f);
+        for (float side : {-1.f, 1.f}) {
+            V2 eye = head + V2{side * 1.6f, 0.8f};
+            if (p.face == 1) {
+                float k = 0.75f;
+                pen.capsule(eye + V2{-k, -k}, eye + V2{k, k}, 0.38f, 0.38f, Flat(pal.pupil));
+                pen.capsule(eye + V2{-k, k}, eye + V2{k, -k}, 0.38f, 0.38f, Flat(pal.pupil));
+            } else {
+                pen.ellipse(eye, 0.95f, 1.3f, 0, Flat(pal.eye), false);
+                pen.circle(eye + V2{side * 0.15f, 0.15f}, 0.62f, Flat(pal.pupil));
+            }
+        }
+        if (p.face == 2)
+            pen.clipped(Ellipse(pen.xf.P(head + V2{0, 3.1f}), 1.6f * pen.xf.s, 0.9f * pen.xf.s),
+                        Circle(pen.xf.P(head + V2{0, 2.3f}), 1.9f * pen.xf.s), Flat(Hex(0x7A1E2A)), 0.5f, false);
+        else if (p.face == 1)
+            pen.circle(head + V2{0, 3.3f}, 0.7f, Flat(Hex(0x7A1E2A)));
+        else
+            pen.capsule(head + V2{-1.1f, 3.2f}, head + V2{1.1f, 3.2f}, 0.3f, 0.3f, Flat(Hex(0x7A1E2A)));
+    }
+}
+
+Image SideFrame(const SidePose& p, bool left, const Palette& pal = {}) {
+    Image img(30, 31);
+    Xf xf;
+    xf.flip = left;
+    Pen pen{img, xf, 0.95f};
+    DrawSide(pen, p, pal);
+    return img;
+}
+Image FrontFrame(const FrontPose& p, const Palette& pal = {}) {
+    Image img(30, 31);
+    Pen pen{img, Xf{}, 0.95f};
+    DrawFront(pen, p, pal);
+    return img;
+}
+
+SidePose Walk(int f) {
+    // Contact, passing, contact (other leg), passing.
+    static const float thighF[4] = {28, 4, -22, 2}, shinF[4] = {10, -22, -30, -4};
+    static const float thighB[4] = {-22, 2, 28, 4}, shinB[4] = {-30, -4, 10, -22};
+    SidePose p;
+    p.lean = 6;
+    p.thighF = thighF[f];
+    p.shinF = shinF[f];
+    p.thighB = thighB[f];
+    p.shinB = shinB[f];
+    float swing = (f == 0) ? -1.f : (f == 2 ? 1.f : 0.f);
+    p.armF = swing * 32;
+    p.foreF = swing * 32 + 35;
+    p.armB = -swing * 32;
+    p.foreB = -swing * 32 + 35;
+    p.bob = (f % 2) ? -0.6f : 0.f;
+    p.wave = (f % 2) ? 0.8f : -0.3f;
+    p.cape = 0;
+    return p;
+}
+SidePose Jump() {
+    SidePose p;
+    p.lean = 4;
+    p.thighF = 55, p.shinF = -5;
+    p.thighB = -10, p.shinB = -40;
+    p.armF = 165, p.foreF = 170;  // fist thrust up and forward
+    p.armB = -35, p.foreB = -10;
+    p.cape = 1;
+    p.bob = -0.8f;
+    p.face = 2;
+    return p;
+}
+SidePose Fall() {
+    SidePose p;
+    p.lean = -4;
+    p.thighF = 18, p.shinF = -8;
+    p.thighB = -16, p.shinB = -32;
+    p.armF = 140, p.foreF = 120;
+    p.armB = -130, p.foreB = -150;
+    p.cape = 2;
+    return p;
+}
+FrontPose Stand() {
+    FrontPose p;
+    p.armL = 38, p.foreL = -48, p.armR = 38, p.foreR = -48;  // fists on the hips
+    p.legL = 9, p.shinL = 5, p.legR = 9, p.shinR = 5;
+    return p;
+}
+FrontPose FrontJump() {
+    FrontPose p;
+    p.armL = 40, p.foreL = 10;
+    p.armR = 165, p.foreR = 178;  // one fist to the sky
+    p.legL = 30, p.shinL = -18, p.legR = 4, p.shinR = 2;
+    p.cape = 0;
+    p.face = 2;
+    p.bob = -0.5f;
+    return p;
+}
+FrontPose FrontFall() {
+    FrontPose p;
+    p.armL = 130, p.foreL = 155, p.armR = 130, p.foreR = 155;
+    p.legL = 18, p.shinL = 8, p.legR = 18, p.shinR = 8;
+    p.cape = 2;
+    return p;
+}
+
+Image Lying(int frame) {
+    Image img(30, 31);
+    Xf xf;
+    xf.rot = -90;
+    xf.s = 0.88f;
+    xf.pivot = {15, 15.5f};
+    xf.at = {15.5f, 24.6f};
+    Pen pen{img, xf, 0.95f};
+    SidePose p;
+    p.face = 1;
+    p.lean = 0;
+    p.cape = 3;
+    p.wave = frame ? -1.5f : -0.5f;
+    p.thighF = frame ? 40 : 26, p.shinF = frame ? -5 : 0;
+    p.thighB = 10, p.shinB = 0;
+    p.armF = frame ? 60 : 80, p.foreF = frame ? 100 : 120;
+    p.armB = -20, p.foreB = -10;
+    DrawSide(pen, p, Palette{});
+    return img;
+}
+
+Col Tint(Col c, Col tint) {
+    float l = Lum(c) / 255.f;
+    Col t = tint * std::min(1.f, l * 1.45f);
+    t = Mix(t, Col{255, 255, 255}, Smooth(0.72f, 1.0f, l) * 0.65f);
+    return t;
+}
+
+}  // namespace
+
+Image HeroSheet() {
+    Image sheet(480, 288);
+    std::vector<Image> row(15);
+    row[0] = SideFrame(Fall(), true);
+    row[1] = SideFrame(Jump(), true);
+    row[2] = FrontFrame(FrontFall());
+    row[3] = FrontFrame(FrontJump());
+    row[4] = SideFrame(Fall(), false);
+    row[5] = SideFrame(Jump(), false);
+    for (int f = 0; f < 4; ++f) row[6 + f] = SideFrame(Walk(f), false);
+    row[10] = FrontFrame(Stand());
+    for (int f = 0; f < 4; ++f) row[11 + f] = SideFrame(Walk(f), true);
+    for (int c = 0; c < 15; ++c) Paste(sheet, row[c], 32 * c, 0);
+    Paste(sheet, Lying(0), 0, 32);
+    Paste(sheet, Lying(1), 32, 32);
+
+    // Power-period rows: row 0 in single-colour tints, the silhouette kept exactly.
+    const Col tints[7] = {Hex(0x3CE04A), Hex(0xFFE12E), Hex(0xFF3A2E), Hex(0xB04DFF),
+                          Hex(0x62D6FF), Hex(0x2C48E8), Hex(0xB4B4BC)};
+    std::vector<std::uint8_t> base = FlattenRgb(sheet);
+    for (int t = 0; t < 7; ++t)
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 480; ++x) {
+                const std::uint8_t* p = &base[(std::size_t(y) * 480 + x) * 3];
+                if (p[0] == 0 && p[1] == 0 && p[2] == 0) continue;
+                Col c = Tint(Col{float(p[0]), float(p[1]), float(p[2])}, tints[t]);
+                c.r = std::max(c.r, 1.f);  // never pure black, which would become transparent
+                sheet.Set(x, 64 + 32 * t + y, c);
+            }
+    return sheet;
+}
+
+Image HitHeroPicture() {
+    Image img(32, 32);
+    Xf xf;
+    xf.at = {16, 16.2f};
+    xf.s = 0.98f;
+    Pen pen{img, xf, 0.95f};
+    FrontPose p;
+    p.armL = 100, p.foreL = 125, p.armR = 100, p.foreR = 125;
+    p.legL = 28, p.shinL = 32, p.legR = 28, p.shinR = 32;
+    p.face = 1;
+    p.cape = 1;
+    DrawFront(pen, p, Palette{});
+    return img;
+}
+
+Image TitleHeroPicture() {
+    Image img(256, 256);
+    Xf xf;
+    xf.s = 7.6f;
+    xf.pivot = {15, 16};
+    xf.at = {128, 128};
+    Pen pen{img, xf, 3.2f};
+    FrontPose p;
+    p.armL = 150, p.foreL = 172, p.armR = 150, p.foreR = 172;  // both fists raised
+    p.legL = 10, p.shinL = 14, p.legR = 10, p.shinR = 14;
+    p.legScale = 0.78f;  // foreshortened: he comes towards us
+    p.cape = 1;
+    p.face = 2;
+    DrawFront(pen, p, Palette{});
+    return img;
+}
+
+Image EntryHeroPicture() {
+    Image img(256, 256);
+    Xf xf;
+    xf.s = 7.0f;
+    xf.pivot = {15, 16};
+    xf.at = {124, 128};
+    xf.rot = 72;
+    Pen pen{img, xf, 3.0f};
+    SidePose p;
+    p.lean = 0;
+    p.cape = 3;
+    p.wave = 0.8f;
+    p.thighF = -8, p.shinF = -20;
+    p.thighB = -18, p.shinB = -40;
+    p.armF = 150, p.foreF = 95;  // forearm up on the screen, thumb up
+    p.armB = -20, p.foreB = -10;
+    p.face = 2;
+    p.thumb = true;
+    DrawSide(pen, p, Palette{});
+    return img;
+}
+
+Image EntryCursor() {
+    Image img(16, 16);
+    Xf xf;
+    xf.s = 0.5f;
+    xf.pivot = {15, 15.5f};
+    xf.at = {8, 8};
+    Pen pen{img, xf, 0.8f};
+    Palette green;
+    green.suit = Hex(0x34C84A);
+    green.hood = Hex(0x1E8C34);
+    green.cape = Hex(0xA8F0A0);
+    green.gold = Hex(0xD8FF6A);
+    green.skin = Hex(0xC8FFB8);
+    green.eye = Hex(0xF0FFF0);
+    green.pupil = Hex(0x103018);
+    DrawFront(pen, Stand(), green);
+    return img;
+}
+
+}  // namespace pics

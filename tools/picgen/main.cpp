@@ -1,0 +1,141 @@
+// Picture generator: writes every picture item of the game into the asset folder given as the
+// first argument, and a contact sheet of all of them (contact-sheet.png) for looking them over.
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pictures.h"
+
+namespace {
+using art::Image;
+
+enum class Format { Png, PngAlpha, PngInterlaced, Jpeg, Bmp };
+
+struct Item {
+    std::string name;
+    Format format;
+    int width, height;
+    std::function<Image()> make;
+};
+
+std::vector<Item> Items() {
+    using namespace pics;
+    std::vector<Item> v = {
+        {"tileSheetPicture.png", Format::Png, 512, 512, TileSheet},
+        {"fuseSheet.bmp", Format::Bmp, 260, 32, FuseSheet},
+        {"heroSheet.png", Format::PngAlpha, 480, 288, HeroSheet},
+    };
+    for (int k = 1; k <= 5; ++k)
+        v.push_back({"roundBackgrounds" + std::to_string(k) + ".jpg", Format::Jpeg, 556, 556, [k] { return RoundBackground(k); }});
+    v.push_back({"sidePanel.jpg", Format::Jpeg, 192, 599, SidePanel});
+    v.push_back({"bonusMeterStrip.png", Format::Png, 183, 320, BonusMeterStrip});
+    v.push_back({"dizzyStarSheet.png", Format::Png, 160, 16, DizzyStarSheet});
+    const int popups[8] = {100, 200, 1000, 300, 500, 800, 1200, 2000};
+    for (int i = 0; i < 8; ++i) {
+        int pts = popups[i];
+        v.push_back({"popupPictures" + std::to_string(i + 1) + ".bmp", Format::Bmp, 32, 32, [pts] { return PopupPicture(pts); }});
+    }
+    v.push_back({"hitHeroPicture.png", Format::Png, 32, 32, HitHeroPicture});
+    for (int i = 0; i < 3; ++i)
+        v.push_back({"particleGlows" + std::to_string(i + 1) + ".png", i == 1 ? Format::PngInterlaced : Format::Png, 128, 128,
+                     [i] { return ParticleGlow(i); }});
+    v.push_back({"titleFrame.png", Format::Png, 581, 273, TitleFrame});
+    v.push_back({"starPicture.png", Format::Png, 64, 64, StarPicture});
+    v.push_back({"powerBallSheet.png", Format::Png, 800, 32, PowerBallSheet});
+    v.push_back({"frightenedSheet.png", Format::Png, 320, 32, FrightenedSheet});
+    for (int i = 0; i < 4; ++i)
+        v.push_back({"menuItemPictures" + std::to_string(i + 1) + ".png", Format::Png, 256, 256, [i] { return MenuItemPicture(i); }});
+    v.push_back({"titleWordLeft.png", Format::Png, 256, 256, TitleWordLeft});
+    v.push_back({"titleWordRight.png", Format::Png, 256, 256, TitleWordRight});
+    v.push_back({"titleBackdrop.jpg", Format::Jpeg, 256, 256, TitleBackdrop});
+    v.push_back({"titleHeroPicture.png", Format::Png, 256, 256, TitleHeroPicture});
+    v.push_back({"scoreTableHeading.png", Format::Png, 512, 177, ScoreTableHeading});
+    v.push_back({"entryHeroPicture.png", Format::Png, 256, 256, EntryHeroPicture});
+    v.push_back({"entryCursor.bmp", Format::Bmp, 16, 16, EntryCursor});
+    v.push_back({"bonusScreenPicture.jpg", Format::Jpeg, 500, 500, BonusScreenPicture});
+    v.push_back({"walkerSheet.png", Format::Png, 320, 32, WalkerSheet});
+    v.push_back({"bouncerSheet.png", Format::Png, 320, 32, BouncerSheet});
+    v.push_back({"chaserSheet.png", Format::Png, 320, 32, ChaserSheet});
+    v.push_back({"homerSheet.png", Format::Png, 128, 32, HomerSheet});
+    return v;
+}
+
+bool Write(const std::string& path, const Item& item, const Image& img) {
+    switch (item.format) {
+        case Format::Png: return art::WritePng(path, img, false, false);
+        case Format::PngAlpha: return art::WritePng(path, img, true, false);
+        case Format::PngInterlaced: return art::WritePng(path, img, false, true);
+        case Format::Jpeg: return art::WriteJpeg(path, img, 95);
+        case Format::Bmp: return art::WriteBmp24(path, img);
+    }
+    return false;
+}
+
+// Every picture on one page: strips, sheets and small pictures at 2x, the rest at 1x, each with its name.
+Image ContactSheet(const std::vector<std::pair<std::string, Image>>& all) {
+    const int pageWidth = 2000, gap = 16, labelHeight = 20;
+    struct Placed {
+        int x, y;
+        Image img;
+        std::string name;
+    };
+    std::vector<Placed> placed;
+    int x = gap, y = gap, shelf = 0;
+    for (const auto& [name, img] : all) {
+        bool twice = name.find("Sheet") != std::string::npos || name.find("Strip") != std::string::npos ||
+                     (img.w <= 128 && img.h <= 128);
+        Image shown = twice ? art::ScaleNearest(img, 2) : img;
+        if (x + shown.w + gap > pageWidth) {
+            x = gap;
+            y += shelf + gap + labelHeight;
+            shelf = 0;
+        }
+        placed.push_back({x, y + labelHeight, shown, name + (twice ? "  (2x)" : "")});
+        x += std::max(shown.w, 150) + gap;
+        shelf = std::max(shelf, shown.h);
+    }
+    Image page(pageWidth, y + shelf + labelHeight + 2 * gap);
+    page.Fill({44, 44, 54});
+    art::Mask dummy;
+    for (const Placed& p : placed) {
+        art::Mask m = art::RenderText(p.name, 13);
+        art::DrawTextPlain(page, m, p.x, p.y - labelHeight + 2, {230, 230, 240});
+        for (int yy = -1; yy <= p.img.h; ++yy)
+            for (int xx = -1; xx <= p.img.w; ++xx)
+                if (yy < 0 || xx < 0 || yy == p.img.h || xx == p.img.w) page.Set(p.x + xx, p.y + yy, {110, 110, 130});
+        art::Image black(p.img.w, p.img.h);
+        black.Fill({0, 0, 0});
+        art::Paste(page, black, p.x, p.y);
+        art::Paste(page, p.img, p.x, p.y);
+    }
+    return page;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: picgen <asset dir> [--no-contact-sheet]\n");
+        return 2;
+    }
+    std::string dir = argv[1];
+    bool contact = !(argc > 2 && std::string(argv[2]) == "--no-contact-sheet");
+    std::vector<std::pair<std::string, Image>> all;
+    int failures = 0;
+    for (const Item& item : Items()) {
+        Image img = item.make();
+        if (img.w != item.width || img.h != item.height) {
+            std::fprintf(stderr, "picgen: %s is %dx%d, expected %dx%d\n", item.name.c_str(), img.w, img.h, item.width,
+                         item.height);
+            ++failures;
+            continue;
+        }
+        if (!Write(dir + "/" + item.name, item, img)) {
+            std::fprintf(stderr, "picgen: cannot write %s\n", item.name.c_str());
+            ++failures;
+        }
+        if (contact) all.emplace_back(item.name, std::move(img));
+    }
+    if (contact && !art::WritePng(dir + "/contact-sheet.png", ContactSheet(all), false, false)) ++failures;
+    return failures ? 1 : 0;
+}
