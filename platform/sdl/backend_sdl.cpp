@@ -182,8 +182,12 @@ int OpenFullScreenDisplay(int width, int height, int, const std::string& title) 
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
     DestroyDisplay();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    window = SDL_CreateWindow(plat::Cp1252ToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              width, height, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Full screen at the desktop's mode. The window is made the desktop's size from the start, so it
+    // covers the screen even where no window manager carries out the full-screen request.
+    SDL_Rect bounds{0, 0, width, height};
+    if (SDL_GetDisplayBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) bounds = {0, 0, width, height};
+    window = SDL_CreateWindow(plat::Cp1252ToUtf8(title).c_str(), bounds.x, bounds.y, bounds.w, bounds.h,
+                              SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
     if (!window) return 0;
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
