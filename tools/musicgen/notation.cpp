@@ -158,7 +158,12 @@ private:
         InstrumentSpec spec;
         spec.name = words[1];
         spec.kind = words[2];
-        for (const auto& [k, v] : KeyValues(where_, words, 3)) spec.params[k] = ToDouble(where_, v);
+        for (const auto& [k, v] : KeyValues(where_, words, 3)) {
+            if (k != "chord" && !v.empty() && (std::isdigit(static_cast<unsigned char>(v[0])) || v[0] == '-' || v[0] == '.'))
+                spec.params[k] = ToDouble(where_, v);
+            else
+                spec.words[k] = v;
+        }
         if (instrumentNumbers_.count(spec.name)) Fail(where_, "instrument '" + spec.name + "' written twice");
         comp_.instruments.push_back(spec);
         instrumentNumbers_[spec.name] = static_cast<int>(comp_.instruments.size());

@@ -19,6 +19,7 @@ struct InstrumentSpec {
     std::string name;
     std::string kind;
     std::map<std::string, double> params;
+    std::map<std::string, std::string> words;  // settings that are not numbers (chord=m7)
     double Get(const std::string& key, double fallback) const {
         auto it = params.find(key);
         return it == params.end() ? fallback : it->second;

@@ -94,9 +94,25 @@ mxm::MxmSample Tone(const InstrumentSpec& spec) {
     const double mix2 = spec.Get("mix2", 0.6);
     const double root = kC4 * std::pow(2.0, spec.Get("root", 4) - 4);
     const bool sixteen = spec.Get("bits", 8) == 16;
-    const double rate = root * p;  // points per second at the root note
     const int loop = p * (detune > 0 ? detune : 1);
     const bool loops = sustain > 0.0;
+
+    // A chord tone: the cycle is that of a note `div` times lower than the played one, and each chord
+    // note is a harmonic of it (just intonation), with its own overtones.
+    std::vector<int> tones{1};
+    int div = 1;
+    auto chord = spec.words.find("chord");
+    if (chord != spec.words.end()) {
+        const std::string& c = chord->second;
+        if (c == "M") tones = {4, 5, 6}, div = 4;
+        else if (c == "m") tones = {10, 12, 15}, div = 10;
+        else if (c == "m7") tones = {10, 12, 15, 18}, div = 10;
+        else if (c == "M7") tones = {8, 10, 12, 15}, div = 8;
+        else if (c == "7") tones = {4, 5, 6, 7}, div = 4;
+        else if (c == "5") tones = {2, 3}, div = 2;
+        else throw NotationError("instrument '" + spec.name + "': unknown chord '" + c + "'");
+    }
+    const double rate = root * p / div;  // points per second at the root note
 
     int count;
     int holdPoints = 0;
@@ -117,7 +133,8 @@ mxm::MxmSample Tone(const InstrumentSpec& spec) {
         if (!loops && i > count * 0.9) env *= (count - i) / (count * 0.1);
         const double c = cutEnd + (cut - cutEnd) * std::exp(-t / sweep);
         double x = 0;
-        for (int h = 1; h <= maxHarmonic; ++h) {
+        for (int m : tones)
+        for (int h = 1; h * m <= maxHarmonic; ++h) {
             double a = HarmonicAmp(spec.kind, h, duty);
             if (a == 0.0) continue;
             const double rel = h / c;
@@ -125,10 +142,10 @@ mxm::MxmSample Tone(const InstrumentSpec& spec) {
             if (hdamp > 0 && decay > 0) a *= std::exp(-t * hdamp * (h - 1) / decay);
             if (std::fabs(a) < 1e-5) continue;
             const bool pulse = spec.kind == "pulse";
-            const double ph1 = kTwoPi * h * double(i) / p;
+            const double ph1 = kTwoPi * h * m * double(i) / p;
             x += a * (pulse ? std::cos(ph1) : std::sin(ph1));
             if (detune > 0) {
-                const double ph2 = kTwoPi * h * double(i) * (detune + 1) / (double(detune) * p);
+                const double ph2 = kTwoPi * h * m * double(i) * (detune + 1) / (double(detune) * p);
                 x += mix2 * a * (pulse ? std::cos(ph2) : std::sin(ph2));
             }
         }
@@ -140,7 +157,7 @@ mxm::MxmSample Tone(const InstrumentSpec& spec) {
         s.loopStart = static_cast<std::uint32_t>(holdPoints);
         s.loopLength = static_cast<std::uint32_t>(loop);
     }
-    SetTuning(s, kC4 * p);
+    SetTuning(s, kC4 * p / div);
     return s;
 }
 
