@@ -11,6 +11,9 @@ namespace plat {
 void ResetQuads();
 void ResetDrawing();
 void ResetFonts();
+// Chooses the quad renderer's vector (AVX2) path when the processor has it; true when it is now in use.
+// The two paths draw the same pixels; tests compare them.
+bool SetQuadVectorPath(bool on);
 
 // A text rendered in one font: its coverage (0..255) row by row, and the width the cursor advances.
 struct TextMask {

@@ -12,7 +12,12 @@
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 #include <vector>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "draw_internal.h"
 #include "internal.h"
@@ -38,6 +43,7 @@ struct Texture {
     std::uint16_t key = 0;
     std::vector<std::uint16_t> source;  // the sprite's pixels the texels were made from
     std::vector<u64> texels;            // (width + 1) x (height + 1): last row and column repeat the edge
+    std::vector<std::uint32_t> texels32;  // the same as 0xCCRRGGBB
 };
 
 struct Quad {
@@ -132,63 +138,197 @@ struct Span {
 
 struct Sampler {
     const u64* texels;
+    const std::uint32_t* texels32;  // the same texels as 0xCCRRGGBB, for the vector path
     int stride;
     std::int32_t maxU, maxV;  // bilinear: largest 16.16 coordinate; point: largest texel index
 };
 
 template <int SF, int DF, bool Bilinear>
-void DrawSpan(const Span& span, const Sampler& t, unsigned alpha) {
-    std::uint16_t* out = span.out;
-    std::int32_t u = span.u, v = span.v;
-    for (int i = 0; i < span.count; ++i, u += span.du, v += span.dv) {
-        u64 s;
-        if constexpr (Bilinear) {
-            std::int32_t cu = std::clamp(u, 0, t.maxU), cv = std::clamp(v, 0, t.maxV);
-            const u64* p = t.texels + static_cast<std::ptrdiff_t>(cv >> 16) * t.stride + (cu >> 16);
-            u64 fu = (static_cast<std::uint32_t>(cu) >> 8) & 0xFF, fv = (static_cast<std::uint32_t>(cv) >> 8) & 0xFF;
-            u64 top = ((p[0] * (256 - fu) + p[1] * fu) >> 8) & kLanes;
-            u64 bottom = ((p[t.stride] * (256 - fu) + p[t.stride + 1] * fu) >> 8) & kLanes;
-            s = ((top * (256 - fv) + bottom * fv) >> 8) & kLanes;
-        } else {
-            std::int32_t x = std::clamp(u >> 16, 0, t.maxU), y = std::clamp(v >> 16, 0, t.maxV);
-            s = t.texels[static_cast<std::ptrdiff_t>(y) * t.stride + x];
-        }
-        unsigned coverage = static_cast<unsigned>(s >> 48);
-        if (coverage == 0) continue;
-        u64 dst = Unpack(out[i]);
-        u64 src = s & kColourLanes;
-        if (coverage == 255) {
-            out[i] = Pack(Blend<SF, DF>(src, dst, alpha));
-        } else {
-            // An edge against key texels: the filtered colour is premultiplied by its coverage.
-            u64 r = kTables.reciprocal[coverage];
-            u64 c = std::min<u64>(255, ((src & 0xFF) * r + 32768) >> 16) |
-                    (std::min<u64>(255, (((src >> 16) & 0xFF) * r + 32768) >> 16) << 16) |
-                    (std::min<u64>(255, (((src >> 32) & 0xFF) * r + 32768) >> 16) << 32);
-            u64 blended = Blend<SF, DF>(c, dst, alpha);
-            out[i] = Pack(Div255(blended * coverage + dst * (255 - coverage)));
-        }
+inline void DrawPixel(std::uint16_t* out, std::int32_t u, std::int32_t v, const Sampler& t, unsigned alpha) {
+    u64 s;
+    if constexpr (Bilinear) {
+        std::int32_t cu = std::clamp(u, 0, t.maxU), cv = std::clamp(v, 0, t.maxV);
+        const u64* p = t.texels + static_cast<std::ptrdiff_t>(cv >> 16) * t.stride + (cu >> 16);
+        u64 fu = (static_cast<std::uint32_t>(cu) >> 8) & 0xFF, fv = (static_cast<std::uint32_t>(cv) >> 8) & 0xFF;
+        u64 top = ((p[0] * (256 - fu) + p[1] * fu) >> 8) & kLanes;
+        u64 bottom = ((p[t.stride] * (256 - fu) + p[t.stride + 1] * fu) >> 8) & kLanes;
+        s = ((top * (256 - fv) + bottom * fv) >> 8) & kLanes;
+    } else {
+        std::int32_t x = std::clamp(u >> 16, 0, t.maxU), y = std::clamp(v >> 16, 0, t.maxV);
+        s = t.texels[static_cast<std::ptrdiff_t>(y) * t.stride + x];
+    }
+    unsigned coverage = static_cast<unsigned>(s >> 48);
+    if (coverage == 0) return;
+    u64 dst = Unpack(*out);
+    u64 src = s & kColourLanes;
+    if (coverage == 255) {
+        *out = Pack(Blend<SF, DF>(src, dst, alpha));
+    } else {
+        // An edge against key texels: the filtered colour is premultiplied by its coverage.
+        u64 r = kTables.reciprocal[coverage];
+        u64 c = std::min<u64>(255, ((src & 0xFF) * r + 32768) >> 16) |
+                (std::min<u64>(255, (((src >> 16) & 0xFF) * r + 32768) >> 16) << 16) |
+                (std::min<u64>(255, (((src >> 32) & 0xFF) * r + 32768) >> 16) << 32);
+        u64 blended = Blend<SF, DF>(c, dst, alpha);
+        *out = Pack(Div255(blended * coverage + dst * (255 - coverage)));
     }
 }
+
+template <int SF, int DF, bool Bilinear>
+void DrawSpan(const Span& span, const Sampler& t, unsigned alpha) {
+    std::int32_t u = span.u, v = span.v;
+    for (int i = 0; i < span.count; ++i, u += span.du, v += span.dv) DrawPixel<SF, DF, Bilinear>(span.out + i, u, v, t, alpha);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define QUADS_HAVE_AVX2 1
+// Eight pixels at a time with AVX2. Channels sit in 16-bit lanes, two per 32-bit pixel lane:
+// "even" holds red (high) and blue (low), "odd" holds coverage (high) and green (low). Every step
+// computes exactly what DrawPixel computes, so both paths give the same pixels.
+#define AVX2_FN __attribute__((target("avx2")))
+
+AVX2_FN inline __m256i Div255x16(__m256i x) {
+    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+AVX2_FN inline __m256i Lerp16(__m256i a, __m256i b, __m256i w, __m256i iw) {
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, iw), _mm256_mullo_epi16(b, w)), 8);
+}
+template <int F>
+AVX2_FN inline __m256i TermX(__m256i value, __m256i src, __m256i dst, __m256i a, __m256i ia) {
+    if constexpr (F == kSrcColor) return Div255x16(_mm256_mullo_epi16(value, src));
+    if constexpr (F == kSrcAlpha) return Div255x16(_mm256_mullo_epi16(value, a));
+    if constexpr (F == kInvSrcAlpha) return Div255x16(_mm256_mullo_epi16(value, ia));
+    if constexpr (F == kDestAlpha) return value;
+    if constexpr (F == kInvDestAlpha) return _mm256_setzero_si256();
+    if constexpr (F == kDestColor) return Div255x16(_mm256_mullo_epi16(value, dst));
+    return _mm256_setzero_si256();
+}
+template <int SF, int DF>
+AVX2_FN inline __m256i BlendX(__m256i src, __m256i dst, __m256i a, __m256i ia) {
+    __m256i sum = _mm256_add_epi16(TermX<SF>(src, src, dst, a, ia), TermX<DF>(dst, src, dst, a, ia));
+    return _mm256_min_epu16(sum, _mm256_set1_epi16(255));
+}
+
+template <int SF, int DF, bool Bilinear>
+AVX2_FN void DrawSpanAvx2(const Span& span, const Sampler& t, unsigned alpha) {
+    const int* tex = reinterpret_cast<const int*>(t.texels32);
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i u = _mm256_add_epi32(_mm256_set1_epi32(span.u), _mm256_mullo_epi32(lane, _mm256_set1_epi32(span.du)));
+    __m256i v = _mm256_add_epi32(_mm256_set1_epi32(span.v), _mm256_mullo_epi32(lane, _mm256_set1_epi32(span.dv)));
+    const __m256i stepU = _mm256_set1_epi32(span.du * 8), stepV = _mm256_set1_epi32(span.dv * 8);
+    const __m256i zero = _mm256_setzero_si256(), maxU = _mm256_set1_epi32(t.maxU), maxV = _mm256_set1_epi32(t.maxV);
+    const __m256i stride = _mm256_set1_epi32(t.stride);
+    const __m256i low8 = _mm256_set1_epi32(0x00FF00FF), full = _mm256_set1_epi32(255);
+    const __m256i a = _mm256_set1_epi16(static_cast<short>(alpha)), ia = _mm256_set1_epi16(static_cast<short>(255 - alpha));
+    int i = 0;
+    for (; i + 8 <= span.count; i += 8, u = _mm256_add_epi32(u, stepU), v = _mm256_add_epi32(v, stepV)) {
+        __m256i even, odd;
+        if constexpr (Bilinear) {
+            __m256i cu = _mm256_min_epi32(_mm256_max_epi32(u, zero), maxU);
+            __m256i cv = _mm256_min_epi32(_mm256_max_epi32(v, zero), maxV);
+            __m256i idx = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(cv, 16), stride), _mm256_srli_epi32(cu, 16));
+            __m256i fu = _mm256_and_si256(_mm256_srli_epi32(cu, 8), full);
+            __m256i fv = _mm256_and_si256(_mm256_srli_epi32(cv, 8), full);
+            __m256i wu = _mm256_or_si256(fu, _mm256_slli_epi32(fu, 16));
+            __m256i wv = _mm256_or_si256(fv, _mm256_slli_epi32(fv, 16));
+            __m256i iwu = _mm256_sub_epi16(_mm256_set1_epi16(256), wu), iwv = _mm256_sub_epi16(_mm256_set1_epi16(256), wv);
+            __m256i t00 = _mm256_i32gather_epi32(tex, idx, 4);
+            __m256i t01 = _mm256_i32gather_epi32(tex + 1, idx, 4);
+            __m256i t10 = _mm256_i32gather_epi32(tex + t.stride, idx, 4);
+            __m256i t11 = _mm256_i32gather_epi32(tex + t.stride + 1, idx, 4);
+            __m256i topE = Lerp16(_mm256_and_si256(t00, low8), _mm256_and_si256(t01, low8), wu, iwu);
+            __m256i topO = Lerp16(_mm256_and_si256(_mm256_srli_epi32(t00, 8), low8),
+                                  _mm256_and_si256(_mm256_srli_epi32(t01, 8), low8), wu, iwu);
+            __m256i botE = Lerp16(_mm256_and_si256(t10, low8), _mm256_and_si256(t11, low8), wu, iwu);
+            __m256i botO = Lerp16(_mm256_and_si256(_mm256_srli_epi32(t10, 8), low8),
+                                  _mm256_and_si256(_mm256_srli_epi32(t11, 8), low8), wu, iwu);
+            even = Lerp16(topE, botE, wv, iwv);
+            odd = Lerp16(topO, botO, wv, iwv);
+        } else {
+            __m256i x = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(u, 16), zero), maxU);
+            __m256i y = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(v, 16), zero), maxV);
+            __m256i texel = _mm256_i32gather_epi32(tex, _mm256_add_epi32(_mm256_mullo_epi32(y, stride), x), 4);
+            even = _mm256_and_si256(texel, low8);
+            odd = _mm256_and_si256(_mm256_srli_epi32(texel, 8), low8);
+        }
+        __m256i coverage = _mm256_srli_epi32(odd, 16);
+        int fullMask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(coverage, full)));
+        bool partial = fullMask != 0xFF;
+        if (partial && _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(coverage, zero))) == 0xFF) continue;
+        odd = _mm256_and_si256(odd, _mm256_set1_epi32(0xFF));
+        if (partial) {
+            // Edges against key texels: undo the premultiplication by the coverage, lane by lane.
+            __m256i r = _mm256_i32gather_epi32(reinterpret_cast<const int*>(kTables.reciprocal), coverage, 4);
+            const __m256i round = _mm256_set1_epi32(32768);
+            auto undo = [&](__m256i c) AVX2_FN {
+                return _mm256_min_epu32(_mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(c, r), round), 16), full);
+            };
+            even = _mm256_or_si256(_mm256_slli_epi32(undo(_mm256_srli_epi32(even, 16)), 16),
+                                   undo(_mm256_and_si256(even, full)));
+            odd = undo(odd);
+        }
+        __m256i d = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(span.out + i)));
+        __m256i r5 = _mm256_srli_epi32(d, 11);
+        __m256i g6 = _mm256_and_si256(_mm256_srli_epi32(d, 5), _mm256_set1_epi32(63));
+        __m256i b5 = _mm256_and_si256(d, _mm256_set1_epi32(31));
+        __m256i r8 = _mm256_or_si256(_mm256_slli_epi32(r5, 3), _mm256_srli_epi32(r5, 2));
+        __m256i g8 = _mm256_or_si256(_mm256_slli_epi32(g6, 2), _mm256_srli_epi32(g6, 4));
+        __m256i b8 = _mm256_or_si256(_mm256_slli_epi32(b5, 3), _mm256_srli_epi32(b5, 2));
+        __m256i dE = _mm256_or_si256(_mm256_slli_epi32(r8, 16), b8);
+        __m256i outE = BlendX<SF, DF>(even, dE, a, ia);
+        __m256i outO = BlendX<SF, DF>(odd, g8, a, ia);
+        if (partial) {
+            // Coverage mixes the blended colour with what was there; 0 leaves it as it was.
+            __m256i c = _mm256_or_si256(coverage, _mm256_slli_epi32(coverage, 16));
+            __m256i ic = _mm256_sub_epi16(_mm256_set1_epi16(255), c);
+            outE = Div255x16(_mm256_add_epi16(_mm256_mullo_epi16(outE, c), _mm256_mullo_epi16(dE, ic)));
+            outO = Div255x16(_mm256_add_epi16(_mm256_mullo_epi16(outO, c), _mm256_mullo_epi16(g8, ic)));
+        }
+        __m256i px = _mm256_or_si256(
+            _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(outE, 8), _mm256_set1_epi32(0xF800)),
+                            _mm256_and_si256(_mm256_srli_epi32(outE, 3), _mm256_set1_epi32(0x1F))),
+            _mm256_and_si256(_mm256_slli_epi32(outO, 3), _mm256_set1_epi32(0x7E0)));
+        __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(px, px), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(span.out + i), _mm256_castsi256_si128(packed));
+    }
+    std::int32_t pu = span.u + span.du * i, pv = span.v + span.dv * i;
+    for (; i < span.count; ++i, pu += span.du, pv += span.dv) DrawPixel<SF, DF, Bilinear>(span.out + i, pu, pv, t, alpha);
+}
+#endif
 
 using SpanFn = void (*)(const Span&, const Sampler&, unsigned);
 
 constexpr int FactorIndex(int f) { return f == kSrcColor ? 0 : f - 4; }  // 3,5,6,7,8,9 -> 0,1..5
 constexpr int kFactorOf[6] = {kSrcColor, kSrcAlpha, kInvSrcAlpha, kDestAlpha, kInvDestAlpha, kDestColor};
 
-template <int I>
+template <int I, bool Vector>
 constexpr SpanFn MakeEntry() {
     constexpr int sf = kFactorOf[(I / 2) / 6], df = kFactorOf[(I / 2) % 6];
+#ifdef QUADS_HAVE_AVX2
+    if constexpr (Vector) return &DrawSpanAvx2<sf, df, (I % 2) == 1>;
+#endif
     return &DrawSpan<sf, df, (I % 2) == 1>;
 }
-template <std::size_t... I>
+template <bool Vector, std::size_t... I>
 constexpr std::array<SpanFn, sizeof...(I)> MakeTable(std::index_sequence<I...>) {
-    return {MakeEntry<static_cast<int>(I)>()...};
+    return {MakeEntry<static_cast<int>(I), Vector>()...};
 }
-constexpr auto kSpanTable = MakeTable(std::make_index_sequence<72>{});
+constexpr auto kSpanTable = MakeTable<false>(std::make_index_sequence<72>{});
+constexpr auto kVectorSpanTable = MakeTable<true>(std::make_index_sequence<72>{});
+
+bool CpuHasAvx2() {
+#ifdef QUADS_HAVE_AVX2
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+bool useVector = CpuHasAvx2();
 
 SpanFn PickSpan(int sf, int df, bool bilinear) {
-    return kSpanTable[(FactorIndex(sf) * 6 + FactorIndex(df)) * 2 + (bilinear ? 1 : 0)];
+    const auto& table = useVector ? kVectorSpanTable : kSpanTable;
+    return table[(FactorIndex(sf) * 6 + FactorIndex(df)) * 2 + (bilinear ? 1 : 0)];
 }
 
 // Brings the quad's texels up to date with its sprite; false when the sprite cannot be drawn.
@@ -205,12 +345,16 @@ bool RefreshTexture(Texture& tex, const plat::Sprite& sprite) {
     tex.source = sprite.pixels;
     int stride = w + 1;
     tex.texels.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(h + 1), 0);
+    tex.texels32.assign(tex.texels.size(), 0);
     for (int y = 0; y <= h; ++y) {
         const std::uint16_t* row = &sprite.pixels[static_cast<std::size_t>(std::min(y, h - 1)) * w];
         u64* dst = &tex.texels[static_cast<std::size_t>(y) * stride];
         for (int x = 0; x <= w; ++x) {
             std::uint16_t p = row[std::min(x, w - 1)];
             dst[x] = p == tex.key ? 0 : (Unpack(p) | (u64{255} << 48));
+            u64 t = dst[x];
+            tex.texels32[static_cast<std::size_t>(y) * stride + x] =
+                static_cast<std::uint32_t>((t & 0xFF) | ((t >> 8) & 0xFF00) | ((t >> 16) & 0xFF0000) | ((t >> 24) & 0xFF000000));
         }
     }
     return true;
@@ -394,13 +538,18 @@ void DrawQuad(int n, float x, float y, int alpha) {
     }
     unsigned a = static_cast<unsigned>(std::clamp(alpha, 0, 255));
     const Texture& tex = q.texture;
-    Sampler point{tex.texels.data(), tex.width + 1, tex.width - 1, tex.height - 1};
-    Sampler linear{tex.texels.data(), tex.width + 1, (tex.width - 1) << 16, (tex.height - 1) << 16};
+    Sampler point{tex.texels.data(), tex.texels32.data(), tex.width + 1, tex.width - 1, tex.height - 1};
+    Sampler linear{tex.texels.data(), tex.texels32.data(), tex.width + 1, (tex.width - 1) << 16, (tex.height - 1) << 16};
     DrawTriangle(v[0], v[1], v[2], point, linear, st.bilinear, a, st.source, st.destination);
     DrawTriangle(v[0], v[2], v[3], point, linear, st.bilinear, a, st.source, st.destination);
 }
 
 namespace plat {
+bool SetQuadVectorPath(bool on) {
+    useVector = on && CpuHasAvx2();
+    return useVector;
+}
+
 void ResetQuads() {
     State& st = S();
     st.quads.clear();

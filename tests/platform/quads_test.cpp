@@ -347,6 +347,40 @@ TEST_F(Quads, AReloadedSpriteIsSeen) {
     EndQuadScene();
 }
 
+// The vector path and the pixel-by-pixel path draw the same pixels, for every pair and filter, over
+// edges against key texels and partly covered spans.
+TEST_F(Quads, VectorAndPixelPathsAgree) {
+    if (!plat::SetQuadVectorPath(true)) GTEST_SKIP() << "no vector path on this processor";
+    MakeTexture(1, 24, 20, [](int x, int y) {
+        if ((x * 7 + y * 3) % 11 == 0 || (x > 14 && y > 12)) return std::uint16_t{0};
+        return static_cast<std::uint16_t>(Pattern(x, y) ^ (x * 0x0841));
+    });
+    auto scene = [](bool vector) {
+        plat::SetQuadVectorPath(vector);
+        for (int i = 0; i < W * H; ++i) plat::BackBuffer()[i] = static_cast<std::uint16_t>(i * 2654435761u >> 13);
+        const int factors[6] = {3, 5, 6, 7, 8, 9};
+        BeginQuadScene();
+        for (int pair = 0; pair < 36; ++pair)
+            for (int filtering = 0; filtering < 2; ++filtering) {
+                SetQuadBlendFactors(factors[pair / 6], factors[pair % 6]);
+                SetQuadFiltering(filtering);
+                float size = filtering ? 61.5f : 17.0f;
+                ResizeQuad(1, size, size * 0.8f);
+                RotateQuad(1, pair * 13.7f + filtering * 5, 0);
+                DrawQuad(1, (pair % 9) * 88.3f + filtering * 11, (pair / 9) * 140.6f + filtering * 50, 37 + pair * 6);
+            }
+        EndQuadScene();
+        SetQuadFiltering(0);
+        return Snapshot();
+    };
+    auto vector = scene(true);
+    auto pixels = scene(false);
+    plat::SetQuadVectorPath(true);
+    int differ = 0;
+    for (int i = 0; i < W * H; ++i) differ += vector[i] != pixels[i];
+    EXPECT_EQ(differ, 0);
+}
+
 // Review picture: every blend pair, turns, filtering and the game's three fonts, written to
 // <build>/review/quads.png for a look by eye.
 void WritePng(const std::string& path, const std::uint16_t* pixels, int w, int h) {
