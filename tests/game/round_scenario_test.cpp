@@ -10,6 +10,8 @@
 #include <map>
 #include <string>
 
+#include "assets/catalogue.h"
+#include "assets/pictures.h"
 #include "game/flow.h"
 #include "game/records.h"
 #include "game/startup.h"
@@ -285,6 +287,26 @@ TEST_F(RoundScenarioTest, AKnockDownLaysTheHeroDownForTwentySlowSteps) {
     EXPECT_EQ(seen[lost].heroActive, 0);
     EXPECT_EQ(seen[lost].dyingTicks, 0);
     EXPECT_EQ(seen[lost - 1].dyingTicks, 19);
+}
+
+TEST_F(RoundScenarioTest, APictureOfARoundPassForReview) {
+    // Bombs taken so that a fuse burns and popups rise; the start ring is opening out past the hero.
+    headless::ScriptKey(scan::Right, 60, 110);
+    Play(110, [](int frame) {
+        if (frame == 1 && GetSpriteWidth(pic::kHeroSheet) == 0) LoadStartUpPictures();
+        Harmless();
+        if (frame == 80) HeroOnBomb(17);
+        if (frame == 90) HeroOnBomb(18);
+        if (frame == 91) {
+            g.heroX = 300.0f;
+            g.heroY = 320.0f;
+        }
+        if (frame == 110) {
+            EXPECT_TRUE(headless::WritePresentedFramePng((fs::path(FUSELARK_BUILD_DIR) / "round-steps.png").string()));
+        }
+    });
+    EXPECT_EQ(seen[110].litBombId, 19);
+    EXPECT_EQ(seen[110].heroActive, 1);
 }
 
 }  // namespace
