@@ -1,5 +1,7 @@
 // The actor walk: every enemy and the power ball take one turn per round pass, in list order; and
 // the hero-contact test, the knock-down and the chaser count that the kinds' steps share.
+#include "assets/catalogue.h"
+#include "assets/sound_numbers.h"
 #include "game/records.h"
 #include "game/round_math.h"
 #include "game/round_steps.h"
@@ -48,7 +50,7 @@ void UpdateActors() {
 }
 
 int TestHeroContact(int maskSprite, float x, float y) {
-    const int hit = TestPixelCollision(1, RoundToInt(g.heroX), RoundToInt(g.heroY), maskSprite, RoundToInt(x),
+    const int hit = TestPixelCollision(pic::kHeroSheet, RoundToInt(g.heroX), RoundToInt(g.heroY), maskSprite, RoundToInt(x),
                                        RoundToInt(y));
     return (hit != 0 && g.heroHit == 0) ? 1 : 0;
 }
@@ -62,7 +64,7 @@ void KnockHeroDown() {
     g.jumpBaseY = g.heroY;
     g.heroFalling = 0;
     g.heroHit = 1;
-    PlaySoundOnce(5);
+    PlaySoundOnce(kSoundHit);
 }
 
 int CountChasers() {

@@ -1,5 +1,7 @@
 // The round's bombs: the list built at round load, the pickup at the hero's top centre, the lighting
 // order, the points, the bonus meter and multiplier, and the power ball of the tenth fire bomb.
+#include "assets/catalogue.h"
+#include "assets/sound_numbers.h"
 #include "game/flow.h"
 #include "game/records.h"
 #include "game/round_steps.h"
@@ -24,7 +26,7 @@ void ReleasePowerBall() {
     ball->y = static_cast<float>(RandomUpTo(550) + 40);
     ball->vx = g.stepPerFrame;
     ball->vyOrDivisor = g.stepPerFrame;
-    StartSoundEffect(9, 1);
+    StartSoundEffect(kSoundPowerLoop, 1);
 }
 
 void TakeFireBomb() {
@@ -38,9 +40,9 @@ void TakeFireBomb() {
         g.litBombY = 0;
     }
     g.litBombStarted = 1;
-    AddScorePopup(21, 32 * touchedTileX, static_cast<float>(32 * touchedTileY));
+    AddScorePopup(pic::kPopup200, 32 * touchedTileX, static_cast<float>(32 * touchedTileY));
     g.score += 200 * g.scoreMultiplier;
-    PlaySoundOnce(4);
+    PlaySoundOnce(kSoundFireBomb);
     g.fireBombsCollected += 1;
     g.bonusMeter += 1;
     if (g.bonusMeter == 9) g.scoreMultiplier += 1;
@@ -50,9 +52,9 @@ void TakeFireBomb() {
 }
 
 void TakePlainBomb() {
-    AddScorePopup(20, 32 * touchedTileX, static_cast<float>(32 * touchedTileY));
+    AddScorePopup(pic::kPopup100, 32 * touchedTileX, static_cast<float>(32 * touchedTileY));
     g.score += 100 * g.scoreMultiplier;
-    PlaySoundOnce(3);
+    PlaySoundOnce(kSoundBomb);
 }
 
 }  // namespace

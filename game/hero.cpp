@@ -2,6 +2,7 @@
 // gravity, the jump arc, landing and the choice of the animation frame.
 #include <cmath>
 
+#include "assets/sound_numbers.h"
 #include "game/round_steps.h"
 #include "game/state.h"
 #include "platform/input.h"
@@ -64,7 +65,7 @@ void ReadHeroInput() {
             g.jumpAngle = 90.0f;
             g.jumpBaseY = g.heroY;
             g.heroFalling = 0;
-            PlaySoundOnce(1);
+            PlaySoundOnce(kSoundJump);
         }
         if (jump && g.jumpKeyHeld == 0) {
             // A press in the air ends a rising arc where it is and restarts a fall from rest.

@@ -2,6 +2,7 @@
 // stars circling over the lying hero and the slow-step count that ends in a lost life.
 #include <cmath>
 
+#include "assets/catalogue.h"
 #include "game/round_math.h"
 #include "game/round_steps.h"
 #include "game/state.h"
@@ -26,8 +27,8 @@ int StarOffset(int phase) {
 int BackOffset(int phase) { return (phase > 0 && phase < 180) ? 80 : 0; }
 
 void DrawStar(float centreX) {
-    SetSpriteClip(12, dizzyStarBackOffset + 16 * dizzyStarFrame, 0, 16, 16);
-    BlitSpriteKeyed(12, RoundToInt(centreX + static_cast<float>(dizzyStarOffsetX)), RoundToInt(g.heroY - 15.0f));
+    SetSpriteClip(pic::kDizzyStarSheet, dizzyStarBackOffset + 16 * dizzyStarFrame, 0, 16, 16);
+    BlitSpriteKeyed(pic::kDizzyStarSheet, RoundToInt(centreX + static_cast<float>(dizzyStarOffsetX)), RoundToInt(g.heroY - 15.0f));
 }
 
 void DrawFollowingStar(int ahead) {
@@ -49,22 +50,22 @@ void DrawHero() {
     if (g.heroActive != 1) return;
     if (g.heroHit == 0) {
         heroSheetRow = g.heroColour * 32;
-        SetSpriteClip(1, g.heroFrameX, heroSheetRow, 30, 31);
-        BlitSpriteKeyed(1, RoundToInt(g.heroX), RoundToInt(g.heroY));
+        SetSpriteClip(pic::kHeroSheet, g.heroFrameX, heroSheetRow, 30, 31);
+        BlitSpriteKeyed(pic::kHeroSheet, RoundToInt(g.heroX), RoundToInt(g.heroY));
         return;
     }
     if (g.heroHit == 1) {
         g.hitRotation += 5;
         if (g.hitRotation >= 361) g.hitRotation -= 360;
         BeginQuadScene();
-        RotateQuad(23, static_cast<float>(g.hitRotation), 0);
-        DrawQuad(23, static_cast<float>(RoundToInt(g.heroX)), static_cast<float>(RoundToInt(g.heroY)), 255);
+        RotateQuad(pic::kHitHero, static_cast<float>(g.hitRotation), 0);
+        DrawQuad(pic::kHitHero, static_cast<float>(RoundToInt(g.heroX)), static_cast<float>(RoundToInt(g.heroY)), 255);
         EndQuadScene();
         return;
     }
 
-    SetSpriteClip(1, dyingSheetX, 32, 30, 31);
-    BlitSpriteKeyed(1, RoundToInt(g.heroX), RoundToInt(g.heroY));
+    SetSpriteClip(pic::kHeroSheet, dyingSheetX, 32, 30, 31);
+    BlitSpriteKeyed(pic::kHeroSheet, RoundToInt(g.heroX), RoundToInt(g.heroY));
     dyingSheetX = dyingFrame * 32;
     if (g.dyingStarted == 0) g.dyingStarted = 1;
 

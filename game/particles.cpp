@@ -2,6 +2,7 @@
 // the sparks over frightened actors; one pass per round frame moves, draws and ends them.
 #include <cmath>
 
+#include "assets/catalogue.h"
 #include "game/records.h"
 #include "game/round_math.h"
 #include "game/round_steps.h"
@@ -37,7 +38,7 @@ int SpawnBurst(int x, int y) {
     for (int i = 0; i < 21; ++i) {
         Particle* p = NewParticle();
         p->kind = Rising;
-        p->quad = 24;
+        p->quad = pic::kGlowRed;
         p->x = px - 3.0f + static_cast<float>(RandomUpTo(40) - 20);
         p->y = py - 3.0f + static_cast<float>(RandomUpTo(40) - 20);
         p->radiusYStep = RandomUpTo(2) + 1;
@@ -48,7 +49,7 @@ int SpawnBurst(int x, int y) {
     }
     Particle* p = NewParticle();
     p->kind = Swelling;
-    p->quad = 24;
+    p->quad = pic::kGlowRed;
     p->x = px - 16.0f;
     p->y = py - 16.0f;
     p->alphaStep = -2;
@@ -63,7 +64,7 @@ int SpawnRing() {
     for (int a = 0; a <= 345; a += 15) {
         Particle* p = NewParticle();
         p->kind = Orbiting;
-        p->quad = 24 + RandomUpTo(2);
+        p->quad = pic::kGlowRed + RandomUpTo(2);
         p->x = g.heroX - 48.0f;
         p->y = g.heroY - 48.0f;
         p->angleX = a;
@@ -85,7 +86,7 @@ int SpawnRing() {
 void SpawnSpark(float x, float y) {
     Particle* p = NewParticle();
     p->kind = Orbiting;
-    p->quad = 24 + RandomUpTo(2);
+    p->quad = pic::kGlowRed + RandomUpTo(2);
     p->x = (x - 8.0f) + static_cast<float>(RandomUpTo(16));
     p->y = y - 32.0f;
     p->angleXStep = 0;

@@ -1,5 +1,6 @@
 // Score popups (points pictures that rise and fade where points were won) and the burning fuse
 // over the lit bomb.
+#include "assets/catalogue.h"
 #include "game/records.h"
 #include "game/round_math.h"
 #include "game/round_steps.h"
@@ -39,8 +40,8 @@ void UpdateScorePopups() {
 
 void DrawLitFuse() {
     if (g.litBombX < 1) return;
-    SetSpriteClip(11, 32 * fuseFrame, 0, 32, 32);
-    BlitSpriteKeyed(11, g.litBombX, g.litBombY - 8);
+    SetSpriteClip(pic::kFuseSheet, 32 * fuseFrame, 0, 32, 32);
+    BlitSpriteKeyed(pic::kFuseSheet, g.litBombX, g.litBombY - 8);
     if (g.animTick == 0) {
         fuseFrame += 1;
         if (fuseFrame == 7) fuseFrame = 0;

@@ -2,6 +2,7 @@
 // score, lives, round, the multiplier in a cycling colour and " Start ! ".
 #include <string>
 
+#include "assets/catalogue.h"
 #include "game/round_steps.h"
 #include "game/state.h"
 #include "game/timing.h"
@@ -34,15 +35,15 @@ void ResetSidePanelState() {
 }
 
 void DrawSidePanel() {
-    BlitSpriteOpaque(10, 606, 0);
+    BlitSpriteOpaque(pic::kSidePanel, 606, 0);
     meterWidth = g.bonusMeter * 7 + 20;
     meterClipX = 91 - meterWidth;
     if (g.animTick == 0) {
         meterFrame += 1;
         if (meterFrame == 10) meterFrame = 0;
     }
-    SetSpriteClip(9, meterClipX, meterFrame * 32, 2 * meterWidth, 32);
-    BlitSpriteOpaque(9, meterClipX + 614, 116);
+    SetSpriteClip(pic::kBonusMeterStrip, meterClipX, meterFrame * 32, 2 * meterWidth, 32);
+    BlitSpriteOpaque(pic::kBonusMeterStrip, meterClipX + 614, 116);
 }
 
 int CycleTextColour() {

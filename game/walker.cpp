@@ -1,5 +1,7 @@
 // The walker: walks its platform, turns at the ends a limited number of times, falls to the next
 // platform, releases new walkers at the spawn point and, near the bottom, becomes its next kind.
+#include "assets/catalogue.h"
+#include "assets/sound_numbers.h"
 #include "game/records.h"
 #include "game/round_math.h"
 #include "game/round_steps.h"
@@ -72,7 +74,7 @@ void UpdateWalker() {
         a->counterOrTargetColumn = 0;
         a->dir = 1;
         if (g.enemiesSpawned < g.enemyQuota) {
-            PlaySoundOnce(6);
+            PlaySoundOnce(kSoundSpawn);
             AddWalker(g.spawnTileX, g.spawnTileY, NextSpawnKind());
             g.enemiesSpawned += 1;
             // The rest of this turn belongs to the new walker.
@@ -84,7 +86,7 @@ void UpdateWalker() {
     if (!IsGround(below)) {
         if (a->vx == 0.0f) {
             a->vx = 1.0f;
-            PlaySoundOnce(2);
+            PlaySoundOnce(kSoundWalkerFall);
         }
         a->y += a->fallSpeedOrHeading;
         a->fallSpeedOrHeading += g.degPerFrame / 15.0f;
@@ -98,7 +100,7 @@ void UpdateWalker() {
     }
 
     if (a->y > 540.0f) {
-        PlaySoundOnce(7);
+        PlaySoundOnce(kSoundWalkerLanded);
         SpawnBurst(RoundToInt(a->x), RoundToInt(a->y));
         a->fallSpeedOrHeading = 0.1f;
         a->kind = a->nextKind;
@@ -106,8 +108,8 @@ void UpdateWalker() {
         a->bornMs = g.nowMs;
     }
 
-    SetSpriteClip(2, 32 * a->frame, 0, 32, 32);
-    BlitSpriteKeyed(2, RoundToInt(a->x), RoundToInt(a->y));
+    SetSpriteClip(pic::kWalkerSheet, 32 * a->frame, 0, 32, 32);
+    BlitSpriteKeyed(pic::kWalkerSheet, RoundToInt(a->x), RoundToInt(a->y));
 
     if (g.animTick == 0) a->frame += 1;
     if (!IsGround(below)) {
@@ -118,6 +120,6 @@ void UpdateWalker() {
     }
 
     if (g.nowMs > WrapAdd(a->bornMs, 999)) {
-        if (TestHeroContact(2, a->x, a->y) == 1) KnockHeroDown();
+        if (TestHeroContact(pic::kWalkerSheet, a->x, a->y) == 1) KnockHeroDown();
     }
 }
