@@ -10,6 +10,9 @@
 
 #include "assets/embedded.h"
 #include "assets/sounds.h"
+#include "platform/headless.h"
+#include "platform/music.h"
+#include "platform/unpack.h"
 
 namespace {
 
@@ -104,6 +107,104 @@ TEST(Sounds, PowerLoopWrapsWithoutAClick) {
         EXPECT_LE(seam, inside) << "at " << i;
     }
     EXPECT_LT(std::abs(at(n - 1) - at(0)), 16000);
+}
+
+struct ModuleCase {
+    MusicBlock block;
+    const char* item;
+    std::uint32_t size, orders, restart, channels, patterns, instruments;
+    int speed, tempo;
+    int startOrder;  // where the game starts it
+};
+
+const ModuleCase kModules[] = {
+    {MusicBlock::RoundMusicA, "roundMusicA.jc", 33578, 21, 0, 4, 17, 7, 5, 112, 5},
+    {MusicBlock::RoundMusicB, "roundMusicB.jc", 60719, 7, 1, 4, 7, 18, 3, 125, 0},
+    {MusicBlock::RoundMusicC, "roundMusicC.jc", 30835, 21, 1, 6, 14, 11, 4, 125, 0},
+    {MusicBlock::TitleMusic, "titleMusic.jc", 91667, 29, 1, 8, 28, 15, 3, 137, 0},
+    {MusicBlock::PowerMusic, "powerMusic.jc", 16684, 30, 0, 4, 7, 4, 4, 125, 1},
+    {MusicBlock::EntryMusic, "entryMusic.jc", 28352, 16, 0, 14, 17, 5, 12, 135, 1},
+};
+
+// The block checksum, written out independently of the packer.
+std::uint32_t Checksum(const unsigned char* d, std::size_t n) {
+    if (n < 4) return 0;
+    std::uint32_t sum = 0;
+    auto step = [&](std::size_t at) {
+        const std::uint32_t w = U32(d + at);
+        sum = (sum + w) ^ (((w << 1) | (w >> 31)) + 1);
+    };
+    for (std::size_t at = 0; at + 4 <= n; at += 4) step(at);
+    if (n % 4) step(n - 4);
+    return sum;
+}
+
+std::vector<unsigned char> Unpacked(const AssetBytes& block) {
+    std::vector<unsigned char> buffer(100000);
+    const int n = UnpackBlock(block.data, block.size, buffer.data(), buffer.size());
+    buffer.resize(static_cast<std::size_t>(n > 0 ? n : 0));
+    return buffer;
+}
+
+TEST(Music, EveryBlockUnpacksToItsModuleWithTheTablesNumbers) {
+    std::vector<unsigned char> firstSigned;
+    for (const ModuleCase& c : kModules) {
+        SCOPED_TRACE(c.item);
+        const AssetBytes block = GetMusicBlock(c.block);
+        ASSERT_NE(block.data, nullptr);
+        ASSERT_EQ(block.data, FindAsset(c.item).data);
+        ASSERT_GT(block.size, 10u);
+        EXPECT_EQ(std::memcmp(block.data, "JC", 2), 0);
+        EXPECT_EQ(U32(block.data + 2), c.size);
+        const auto image = Unpacked(block);
+        ASSERT_EQ(image.size(), c.size);
+        const std::uint32_t stored = U32(block.data + 6);
+        EXPECT_NE(stored, 0u);
+        EXPECT_EQ(stored, Checksum(image.data(), image.size()));
+
+        const unsigned char* h = image.data();
+        EXPECT_EQ(std::memcmp(h, "MXM", 4), 0);
+        EXPECT_EQ(U32(h + 4), c.orders);
+        EXPECT_EQ(U32(h + 8), c.restart);
+        EXPECT_EQ(U32(h + 12), c.channels);
+        EXPECT_EQ(U32(h + 16), c.patterns);
+        EXPECT_EQ(U32(h + 20), c.instruments);
+        EXPECT_EQ(h[24], c.speed);
+        EXPECT_EQ(h[25], c.tempo);
+        EXPECT_EQ(U16(h + 26), 5);
+        for (int ch = 0; ch < 32; ++ch) EXPECT_EQ(h[48 + ch], 128) << "pan of channel " << ch + 1;
+        if (firstSigned.empty()) firstSigned.assign(h + 40, h + 48);
+        EXPECT_EQ(std::vector<unsigned char>(h + 40, h + 48), firstSigned);
+        // Every order position names an existing pattern.
+        for (std::uint32_t i = 0; i < c.orders; ++i) EXPECT_LT(h[80 + i], c.patterns);
+    }
+}
+
+// What the player makes of each module where the game starts it: music from the first second on,
+// for twenty seconds, never reaching the mixer's limiter (so nothing is squashed or clipped).
+TEST(Music, EveryModulePlaysAudiblyAndBelowTheLimiter) {
+    headless::Reset();
+    for (const ModuleCase& c : kModules) {
+        SCOPED_TRACE(c.item);
+        auto image = Unpacked(GetMusicBlock(c.block));
+        ASSERT_EQ(image.size(), c.size);
+        ASSERT_NE(StartModuleMusic(image.data(), image.size()), 0);
+        PlayModuleFromOrder(c.startOrder);
+        int peak = 0;
+        double quietest = 1e9;
+        for (int second = 0; second < 20; ++second) {
+            const auto pcm = headless::RenderAudio(44100);
+            double energy = 0;
+            for (std::int16_t v : pcm) {
+                peak = std::max(peak, std::abs(int(v)));
+                energy += double(v) * v;
+            }
+            quietest = std::min(quietest, std::sqrt(energy / pcm.size()));
+        }
+        ReleaseModulePlayer();
+        EXPECT_LT(peak, int(0.75 * 32767));
+        EXPECT_GT(quietest, 0.01 * 32767);
+    }
 }
 
 }  // namespace

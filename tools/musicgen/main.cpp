@@ -5,6 +5,7 @@
 // <asset dir>/../music-preview/<item>.wav. The rendering is checked: no clipping, and no second
 // without music.
 #include <cstdio>
+#include <future>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -38,53 +39,70 @@ int main(int argc, char** argv) {
     const std::string only = argc > 3 ? argv[3] : "";
     const std::string previews = assets + "/../music-preview";
     std::filesystem::create_directories(previews);
-    int failures = 0;
+    // The six modules are independent: build them side by side, report in order.
+    struct Result {
+        std::string report, errors;
+    };
+    std::vector<std::future<Result>> jobs;
     for (const char* item : kItems) {
         if (!only.empty() && only != item) continue;
-        const std::string path = sources + "/" + item + ".txt";
-        try {
-            std::ifstream in(path);
-            if (!in) throw musicgen::NotationError(path + ": cannot read");
-            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            musicgen::Composition comp = musicgen::ReadComposition(text, path);
-            if (comp.item != item) throw musicgen::NotationError(path + ": the song is named '" + comp.item + "'");
-            for (const auto& spec : comp.instruments) comp.song.instruments.push_back(musicgen::SynthesiseInstrument(spec));
-            std::size_t sampleBytes = 0;
-            std::string sizes;
-            for (std::size_t i = 0; i < comp.song.instruments.size(); ++i)
-                for (const auto& s : comp.song.instruments[i].samples) {
-                    const std::size_t b = s.data.size() * (s.sixteenBit ? 2 : 1);
-                    sampleBytes += b;
-                    sizes += " " + comp.instruments[i].name + "=" + std::to_string(b);
-                }
-            const std::size_t used = mxm::MxmImageSize(comp.song);
-            if (used > comp.size)
-                throw musicgen::NotationError("the module needs " + std::to_string(used) + " bytes, " +
-                                              std::to_string(sampleBytes) + " of them samples:" + sizes);
-            const auto image = mxm::WriteMxm(comp.song, comp.size);
-            const auto block = PackBlock(image.data(), image.size());
-            if (!WriteBytes(assets + "/" + item + ".jc", block)) throw musicgen::NotationError("cannot write the block");
+        jobs.push_back(std::async(std::launch::async, [=] {
+            Result r;
+            char line[512];
+            const std::string path = sources + "/" + item + ".txt";
+            try {
+                std::ifstream in(path);
+                if (!in) throw musicgen::NotationError(path + ": cannot read");
+                const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                musicgen::Composition comp = musicgen::ReadComposition(text, path);
+                if (comp.item != item) throw musicgen::NotationError(path + ": the song is named '" + comp.item + "'");
+                for (const auto& spec : comp.instruments)
+                    comp.song.instruments.push_back(musicgen::SynthesiseInstrument(spec));
+                std::size_t sampleBytes = 0;
+                std::string sizes;
+                for (std::size_t i = 0; i < comp.song.instruments.size(); ++i)
+                    for (const auto& s : comp.song.instruments[i].samples) {
+                        const std::size_t b = s.data.size() * (s.sixteenBit ? 2 : 1);
+                        sampleBytes += b;
+                        sizes += " " + comp.instruments[i].name + "=" + std::to_string(b);
+                    }
+                const std::size_t used = mxm::MxmImageSize(comp.song);
+                if (used > comp.size)
+                    throw musicgen::NotationError("the module needs " + std::to_string(used) + " bytes, " +
+                                                  std::to_string(sampleBytes) + " of them samples:" + sizes);
+                const auto image = mxm::WriteMxm(comp.song, comp.size);
+                const auto block = PackBlock(image.data(), image.size());
+                if (!WriteBytes(assets + "/" + item + ".jc", block)) throw musicgen::NotationError("cannot write the block");
 
-            const auto mix = musicgen::RenderSong(comp.song);
-            const auto levels = musicgen::MeasureLevels(mix);
-            const auto wav = wav::Encode(wav::ToPcm16(mix), 44100, 2);
-            wav::WriteFile(previews + "/" + item + ".wav", wav);
-            std::printf("%-12s image %zu of %zu bytes, block %zu bytes, %.1f s, peak %.3f, quietest second %d at rms %.4f\n",
-                        item, used, comp.size, block.size(), mix.size() / 2 / 44100.0, levels.peak,
-                        levels.quietestSecond, levels.quietestRms);
-            if (levels.peak >= 1.0) {
-                std::fprintf(stderr, "%s: the music clips (peak %.3f)\n", item, levels.peak);
-                ++failures;
+                const auto mix = musicgen::RenderSong(comp.song);
+                const auto levels = musicgen::MeasureLevels(mix);
+                wav::WriteFile(previews + "/" + item + ".wav", wav::Encode(wav::ToPcm16(mix), 44100, 2));
+                std::snprintf(line, sizeof line,
+                              "%-12s image %zu of %zu bytes, block %zu bytes, %.1f s, peak %.3f, quietest second %d at rms %.4f\n",
+                              item, used, comp.size, block.size(), mix.size() / 2 / 44100.0, levels.peak,
+                              levels.quietestSecond, levels.quietestRms);
+                r.report = line;
+                if (levels.peak >= 1.0) {
+                    std::snprintf(line, sizeof line, "%s: the music clips (peak %.3f)\n", item, levels.peak);
+                    r.errors += line;
+                }
+                if (levels.quietestRms < 0.01) {
+                    std::snprintf(line, sizeof line, "%s: second %d is nearly silent (rms %.4f)\n", item,
+                                  levels.quietestSecond, levels.quietestRms);
+                    r.errors += line;
+                }
+            } catch (const std::exception& e) {
+                r.errors += std::string("musicgen: ") + item + ": " + e.what() + "\n";
             }
-            if (levels.quietestRms < 0.01) {
-                std::fprintf(stderr, "%s: second %d is nearly silent (rms %.4f)\n", item, levels.quietestSecond,
-                             levels.quietestRms);
-                ++failures;
-            }
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "musicgen: %s: %s\n", item, e.what());
-            ++failures;
-        }
+            return r;
+        }));
+    }
+    int failures = 0;
+    for (auto& job : jobs) {
+        const Result r = job.get();
+        std::fputs(r.report.c_str(), stdout);
+        std::fputs(r.errors.c_str(), stderr);
+        failures += !r.errors.empty();
     }
     return failures ? 1 : 0;
 }

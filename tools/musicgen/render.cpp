@@ -36,6 +36,9 @@ std::vector<float> RenderSong(const mxm::MxmSong& song) {
     const int speed = song.speed;
     const double tickSeconds = 2.5 / song.tempo;
     double tickClock = 0;  // fractional output frames owed
+    std::size_t rows = 0;
+    for (std::uint8_t order : song.orders) rows += static_cast<std::size_t>(song.patterns.at(order).rows);
+    out.reserve(static_cast<std::size_t>(rows * speed * tickSeconds * kRate + 16) * 2);
 
     for (std::uint8_t order : song.orders) {
         const mxm::MxmPattern& pat = song.patterns.at(order);
@@ -116,8 +119,8 @@ std::vector<float> RenderSong(const mxm::MxmSong& song) {
                     const double step = Rate(s, v.tickPitch) / kRate;
                     const double full = s.sixteenBit ? 32768.0 : 128.0;
                     const double amp = gain * v.volume / 64.0 / full;
-                    const double left = std::min(1.0, (255 - v.pan) / 128.0) * amp;
-                    const double right = std::min(1.0, v.pan / 128.0) * amp;
+                    const double left = std::sqrt(1.0 - v.pan / 255.0) * amp;  // equal power, as the player
+                    const double right = std::sqrt(v.pan / 255.0) * amp;
                     const std::size_t len = s.data.size();
                     for (int f = 0; f < frames && v.playing; ++f) {
                         const std::size_t i = static_cast<std::size_t>(v.pos);

@@ -32,7 +32,13 @@ inline std::vector<unsigned char> Encode(const std::vector<std::int16_t>& sample
     PutU16(out, 16);
     out.insert(out.end(), {'d', 'a', 't', 'a'});
     PutU32(out, dataBytes);
-    for (std::int16_t s : samples) PutU16(out, static_cast<std::uint16_t>(s));
+    const std::size_t head = out.size();
+    out.resize(head + dataBytes);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const auto v = static_cast<std::uint16_t>(samples[i]);
+        out[head + 2 * i] = static_cast<unsigned char>(v);
+        out[head + 2 * i + 1] = static_cast<unsigned char>(v >> 8);
+    }
     return out;
 }
 
