@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 
 #include <ft2build.h>
@@ -320,6 +321,8 @@ FT_Face FaceFor(const std::string& file) {
 }  // namespace
 
 Mask RenderText(const std::string& text, float pixelSize, const std::string& fontFile, float tracking) {
+    static std::mutex lock;  // FreeType faces are not shared between threads
+    std::lock_guard<std::mutex> guard(lock);
     FT_Face face = FaceFor(fontFile);
     FT_Set_Char_Size(face, 0, FT_F26Dot6(pixelSize * 64), 72, 72);
     int asc = int(std::ceil(face->size->metrics.ascender / 64.0));
@@ -423,7 +426,9 @@ std::vector<std::uint8_t> FlattenRgb(const Image& img) {
     return out;
 }
 
-bool WritePng(const std::string& path, const Image& img, bool withAlpha, bool interlaced) {
+namespace {
+bool WritePngBytes(const std::string& path, int w, int h, const std::uint8_t* data, bool withAlpha, bool interlaced,
+                   int compression) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -434,24 +439,34 @@ bool WritePng(const std::string& path, const Image& img, bool withAlpha, bool in
         return false;
     }
     png_init_io(png, f);
-    png_set_compression_level(png, 6);
-    png_set_IHDR(png, info, img.w, img.h, 8, withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+    png_set_compression_level(png, compression);
+    png_set_IHDR(png, info, w, h, 8, withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
                  interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    std::vector<std::uint8_t> rgb = FlattenRgb(img);
     int ch = withAlpha ? 4 : 3;
-    std::vector<std::uint8_t> data(std::size_t(img.w) * img.h * ch);
-    for (std::size_t i = 0; i < std::size_t(img.w) * img.h; ++i) {
-        for (int k = 0; k < 3; ++k) data[i * ch + k] = rgb[i * 3 + k];
-        if (withAlpha) data[i * ch + 3] = 255;  // the game ignores alpha; every pixel is opaque
-    }
-    std::vector<png_bytep> rows(img.h);
-    for (int y = 0; y < img.h; ++y) rows[y] = data.data() + std::size_t(y) * img.w * ch;
+    std::vector<png_bytep> rows(h);
+    for (int y = 0; y < h; ++y) rows[y] = const_cast<std::uint8_t*>(data) + std::size_t(y) * w * ch;
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return std::fclose(f) == 0;
+}
+}  // namespace
+
+bool WritePngRgb(const std::string& path, int w, int h, const std::vector<std::uint8_t>& rgb, int compression) {
+    return WritePngBytes(path, w, h, rgb.data(), false, false, compression);
+}
+
+bool WritePng(const std::string& path, const Image& img, bool withAlpha, bool interlaced, int compression) {
+    std::vector<std::uint8_t> rgb = FlattenRgb(img);
+    if (!withAlpha) return WritePngBytes(path, img.w, img.h, rgb.data(), false, interlaced, compression);
+    std::vector<std::uint8_t> data(std::size_t(img.w) * img.h * 4);
+    for (std::size_t i = 0; i < std::size_t(img.w) * img.h; ++i) {
+        for (int k = 0; k < 3; ++k) data[i * 4 + k] = rgb[i * 3 + k];
+        data[i * 4 + 3] = 255;  // the game ignores alpha; every pixel is opaque
+    }
+    return WritePngBytes(path, img.w, img.h, data.data(), true, interlaced, compression);
 }
 
 bool WriteJpeg(const std::string& path, const Image& img, int quality) {

@@ -162,7 +162,9 @@ void DrawTextPlain(Image& img, const Mask& m, int x, int y, Col c, float opacity
 // ---- Output ----
 // Flattens onto black (an RGB triple per pixel, 0..255).
 std::vector<std::uint8_t> FlattenRgb(const Image& img);
-bool WritePng(const std::string& path, const Image& img, bool withAlpha, bool interlaced);
+bool WritePng(const std::string& path, const Image& img, bool withAlpha, bool interlaced, int compression = 6);
+// Plain RGB bytes, row by row, colour type 2.
+bool WritePngRgb(const std::string& path, int w, int h, const std::vector<std::uint8_t>& rgb, int compression);
 bool WriteJpeg(const std::string& path, const Image& img, int quality);
 bool WriteBmp24(const std::string& path, const Image& img);
 // Flattened pixels of an item after it has been written (for the contact sheet).

@@ -38,30 +38,48 @@ struct Pen {
     Image& img;
     Xf xf;
     float stroke;
+    bool strokeOn = true;  // off for the small face details, which an outline would swallow
+    float cur() const { return strokeOn ? stroke : 0.f; }
     Paint scaled(Paint p, float depth) const {
         p.depth = depth * xf.s;
         return p;
     }
-    void circle(V2 c, float r, const Paint& p) { Draw(img, Circle(xf.P(c), r * xf.s), scaled(p, r), stroke); }
+    void circle(V2 c, float r, const Paint& p) { Draw(img, Circle(xf.P(c), r * xf.s), scaled(p, r), cur()); }
     void capsule(V2 a, V2 b, float ra, float rb, const Paint& p) {
-        Draw(img, TaperCapsule(xf.P(a), xf.P(b), ra * xf.s, rb * xf.s), scaled(p, std::min(ra, rb) * 0.9f), stroke);
+        Draw(img, TaperCapsule(xf.P(a), xf.P(b), ra * xf.s, rb * xf.s), scaled(p, std::min(ra, rb) * 0.9f), cur());
     }
     void poly(const std::vector<V2>& pts, const Paint& p, float depth = 3) {
         std::vector<V2> q;
         for (V2 v : pts) q.push_back(xf.P(v));
-        Draw(img, Polygon(q), scaled(p, depth), stroke);
+        Draw(img, Polygon(q), scaled(p, depth), cur());
     }
     Sdf ellipseSdf(V2 c, float rx, float ry, float rot) const {
         float r = (xf.flip ? -rot : rot) + xf.rot;
         return Ellipse(xf.P(c), rx * xf.s, ry * xf.s, r);
     }
     void ellipse(V2 c, float rx, float ry, float rot, const Paint& p, bool withStroke = true) {
-        Draw(img, ellipseSdf(c, rx, ry, rot), scaled(p, std::min(rx, ry)), withStroke ? stroke : 0.f);
+        Draw(img, ellipseSdf(c, rx, ry, rot), scaled(p, std::min(rx, ry)), withStroke ? cur() : 0.f);
     }
     void clipped(const Sdf& s, const Sdf& clip, const Paint& p, float depth, bool withStroke = true) {
-        Draw(img, Intersect(s, clip), scaled(p, depth), withStroke ? stroke : 0.f);
+        Draw(img, Intersect(s, clip), scaled(p, depth), withStroke ? cur() : 0.f);
     }
 };
+
+// A closed Catmull-Rom curve through the points: soft cloth edges instead of folded paper.
+std::vector<V2> Smoothed(const std::vector<V2>& p, int steps = 6) {
+    std::vector<V2> out;
+    std::size_t n = p.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        V2 p0 = p[(i + n - 1) % n], p1 = p[i], p2 = p[(i + 1) % n], p3 = p[(i + 2) % n];
+        for (int k = 0; k < steps; ++k) {
+            float t = float(k) / steps, t2 = t * t, t3 = t2 * t;
+            out.push_back((p1 * 2.f + (p2 - p0) * t + (p0 * 2.f - p1 * 5.f + p2 * 4.f - p3) * t2 +
+                           (p1 * 3.f - p0 - p2 * 3.f + p3) * t3) *
+                          0.5f);
+        }
+    }
+    return out;
+}
 
 V2 Dir(float deg) { return {std::sin(deg * kPi / 180), std::cos(deg * kPi / 180)}; }  // 0 = down, 90 = forward
 
@@ -70,7 +88,8 @@ struct SidePose {
     float lean = 0;
     float thighF = 0, shinF = 0, thighB = 0, shinB = 0;  // absolute angles from straight down, forward positive
     float armF = 0, foreF = 0, armB = 0, foreB = 0;
-    int cape = 0;  // 0 hanging behind, 1 streaming back and down, 2 blown upwards, 3 flying (streaming straight back)
+    int cape = 0;  // 0 hanging behind, 1 streaming back and down, 2 blown upwards, 3 streaming back, 4 trailing towards the feet
+    float headTilt = 0;  // degrees the head turns up from the body's line
     float wave = 0;
     float bob = 0;
     int face = 0;  // 0 normal, 1 dizzy crosses, 2 grin
@@ -82,7 +101,6 @@ void DrawSide(Pen& pen, const SidePose& p, const Palette& pal) {
     V2 up = {std::sin(p.lean * kPi / 180), -std::cos(p.lean * kPi / 180)};
     V2 fwd = {-up.y, up.x};
     V2 neck = hip + up * 8.0f;
-    V2 head = neck + up * 4.9f + fwd * 0.6f;
     V2 shoulder = neck - up * 1.3f;
 
     // Cape, behind everything.
@@ -93,23 +111,28 @@ void DrawSide(Pen& pen, const SidePose& p, const Palette& pal) {
         float w = p.wave;
         switch (p.cape) {
             case 0:
-                pts.insert(pts.end(), {at(5.2f, 5.f), at(7.6f + w, 12.5f), at(6.f + w, 14.2f), at(4.2f + w * 0.5f, 13.2f),
-                                       at(2.8f, 14.6f), at(1.0f, 9.f)});
+                pts.insert(pts.end(), {at(5.0f, 2.5f), at(9.2f + w, 10.5f), at(9.6f + w, 15.0f), at(7.0f + w * 0.5f, 14.0f),
+                                       at(5.0f, 16.2f), at(2.5f, 14.2f), at(0.8f, 9.f)});
                 break;
             case 1:
-                pts.insert(pts.end(), {at(5.5f, 4.f), at(10.5f + w, 9.5f), at(9.5f + w, 12.f), at(7.f, 11.f),
-                                       at(5.5f, 13.f), at(1.0f, 8.f)});
+                pts.insert(pts.end(), {at(5.5f, 2.f), at(11.5f + w, 7.5f), at(12.0f + w, 12.f), at(9.f, 11.f),
+                                       at(7.5f, 14.f), at(4.f, 12.5f), at(0.8f, 8.f)});
                 break;
             case 2:
-                pts.insert(pts.end(), {at(4.8f, -2.f), at(8.f + w, -8.5f), at(5.5f, -7.f), at(4.2f + w, -10.5f),
-                                       at(1.5f, -5.5f), at(0.6f, -1.f)});
+                pts.insert(pts.end(), {at(5.5f, -0.5f), at(11.5f + w, -6.5f), at(9.5f, -4.0f), at(9.5f + w, -9.5f),
+                                       at(5.5f, -5.5f), at(3.0f, -7.5f), at(1.0f, -1.5f)});
                 break;
-            default:
+            case 3:
                 pts.insert(pts.end(), {at(6.f, 1.5f), at(12.f + w, 2.5f), at(11.f, 5.f), at(13.5f + w, 7.5f),
                                        at(8.f, 8.f), at(1.0f, 7.f)});
                 break;
+            default:
+                pts = {neck + fwd * 1.6f - up * 0.4f, at(2.6f, 0.f), at(6.0f, 5.f), at(8.5f + w, 11.f), at(7.0f, 15.f),
+                       at(9.5f + w, 20.5f), at(6.0f, 19.5f), at(4.5f, 24.f), at(1.5f, 17.f), at(-0.5f, 9.f)};
+                break;
         }
-        pen.poly(pts, Pillow(pal.cape, 2.2f, 0.1f), 2.2f);
+        Paint cloth = Pillow(pal.cape, 2.6f, 0.15f);
+        pen.poly(Smoothed(pts), cloth, 2.6f);
     }
 
     Paint suitBack = Pillow(pal.suit * 0.72f, 2, 0.2f);
@@ -122,11 +145,11 @@ void DrawSide(Pen& pen, const SidePose& p, const Palette& pal) {
         V2 hand = elbow + Dir(fore) * 3.3f;
         pen.capsule(shoulder, elbow, 1.85f, 1.65f, sleeve);
         pen.capsule(elbow, hand, 1.65f, 1.5f, sleeve);
+        pen.circle(hand, 1.95f, glove);
         if (thumb) {
             V2 screenUp = Rot(V2{0, -1}, -pen.xf.rot * (pen.xf.flip ? -1.f : 1.f));
-            pen.capsule(hand, hand + screenUp * 2.6f, 0.75f, 0.7f, glove);
+            pen.capsule(hand + screenUp * 0.9f, hand + screenUp * 3.3f, 0.85f, 0.75f, glove);
         }
-        pen.circle(hand, 1.95f, glove);
     };
     auto leg = [&](float thigh, float shin, const Paint& trouser, const Paint& boot) {
         V2 knee = hip + Dir(thigh) * 4.3f;
@@ -139,6 +162,9 @@ void DrawSide(Pen& pen, const SidePose& p, const Palette& pal) {
     arm(p.armB, p.foreB, suitBack, hoodBack, false);
     leg(p.thighB, p.shinB, suitBack, hoodBack);
 
+    V2 headUp = Rot(up, p.headTilt);
+    V2 head = neck + headUp * 4.9f + fwd * 0.6f;
+
     // Torso with belt and chest emblem.
     pen.capsule(hip + up * 1.2f, neck, 3.3f, 3.8f, suit);
     {
@@ -149,22 +175,29 @@ void DrawSide(Pen& pen, const SidePose& p, const Palette& pal) {
     }
 
     // Head: hood with a pointed tail, the face opening towards the front.
+    {
+    V2 up = headUp, fwd = {-headUp.y, headUp.x};
     pen.poly({head - fwd * 2.5f + up * 3.5f, head - fwd * 7.2f + up * 3.0f, head - fwd * 4.6f + up * 0.2f}, hood, 1.2f);
     pen.circle(head, 5.3f, hood);
     {
         Sdf hoodS = Circle(pen.xf.P(head), (5.3f - 0.25f) * pen.xf.s);
-        pen.clipped(pen.ellipseSdf(head + fwd * 2.4f - up * 1.0f, 3.0f, 3.3f, p.lean), hoodS, Pillow(pal.skin, 1.6f, 0.25f),
-                    1.6f);
-        V2 eye = head + fwd * 3.0f - up * 0.2f;
+        Paint skin = Pillow(pal.skin, 1.6f, 0.0f);
+        skin.pillow = 0.35f;
+        Sdf face = Union(Circle(pen.xf.P(head), 5.05f * pen.xf.s), Circle(pen.xf.P(head + fwd * 5.2f - up * 0.6f), 0.9f * pen.xf.s));
+        pen.clipped(pen.ellipseSdf(head + fwd * 2.6f - up * 0.9f, 3.2f, 3.5f, p.lean), face, skin, 1.6f);
+        V2 eye = head + fwd * 3.1f - up * 0.1f;
+        pen.strokeOn = false;
         if (p.face == 1) {
             float k = 0.9f;
             pen.capsule(eye + V2{-k, -k}, eye + V2{k, k}, 0.42f, 0.42f, Flat(pal.pupil));
             pen.capsule(eye + V2{-k, k}, eye + V2{k, -k}, 0.42f, 0.42f, Flat(pal.pupil));
         } else {
-            pen.ellipse(eye, 1.0f, 1.35f, p.lean, Flat(pal.eye), false);
-            pen.circle(eye + fwd * 0.45f + up * -0.1f, 0.68f, Flat(pal.pupil));
+            pen.ellipse(eye, 0.85f, 1.3f, p.lean, Flat(pal.eye), false);
+            pen.circle(eye + fwd * 0.35f + up * -0.15f, 0.6f, Flat(pal.pupil));
         }
         if (p.face == 2) pen.capsule(head + fwd * 2.6f - up * 2.3f, head + fwd * 4.0f - up * 1.9f, 0.35f, 0.35f, Flat(pal.pupil));
+        pen.strokeOn = true;
+    }
     }
 
     leg(p.thighF, p.shinF, suit, hood);
@@ -199,11 +232,20 @@ void DrawFront(Pen& pen, const FrontPose& p, const Palette& pal) {
                    {cx + 7.f, 29.5f}, {cx + 3.f, 27.f}, {cx, 29.5f}, {cx - 3.f, 27.f}, {cx - 7.f, 29.5f},
                    {cx - 10.f, 25.f}, {cx - 14.5f, 27.f}, {cx - 13.5f, 16.f}};
         } else {
-            pts = {{cx - 4.5f, 12.5f}, {cx + 4.5f, 12.5f}, {cx + 10.5f, 7.f}, {cx + 12.f, 0.8f}, {cx + 8.f, 3.5f},
-                   {cx + 6.f, 0.5f},   {cx, 5.f},          {cx - 6.f, 0.5f}, {cx - 8.f, 3.5f}, {cx - 12.f, 0.8f},
-                   {cx - 10.5f, 7.f}};
+            pts = {{cx - 4.5f, 12.5f}, {cx + 4.5f, 12.5f}, {cx + 11.f, 9.f}, {cx + 12.5f, 3.f}, {cx + 9.f, 1.5f},
+                   {cx + 5.f, 3.5f},   {cx, 2.f},          {cx - 5.f, 3.5f}, {cx - 9.f, 1.5f}, {cx - 12.5f, 3.f},
+                   {cx - 11.f, 9.f}};
         }
-        pen.poly(pts, Pillow(pal.cape * 0.86f, 2.5f, 0.1f), 2.5f);
+        Paint cloth = Pillow(pal.cape * 0.9f, 2.5f, 0.15f);
+        V2 neckPx = pen.xf.P(neck);
+        float s = pen.xf.s;
+        Col base = pal.cape * 0.9f;
+        cloth.pattern = [neckPx, s, base](float x, float y) {
+            // Folds fanning out from the neck.
+            float a = std::atan2(x - neckPx.x, std::max(1.f, y - neckPx.y + 4 * s));
+            return base * (0.9f + 0.1f * std::sin(a * 9.f));
+        };
+        pen.poly(Smoothed(pts), cloth, 2.5f);
     }
 
     Paint suit = Pillow(pal.suit, 2, 0.3f);
@@ -244,7 +286,10 @@ void DrawFront(Pen& pen, const FrontPose& p, const Palette& pal) {
     pen.circle(head, 5.5f, hood);
     {
         Sdf hoodS = Circle(pen.xf.P(head), 5.25f * pen.xf.s);
-        pen.clipped(pen.ellipseSdf(head + V2{0, 1.3f}, 3.9f, 3.5f, 0), hoodS, Pillow(pal.skin, 1.8f, 0.25f), 1.8f);
+        Paint skin = Pillow(pal.skin, 1.8f, 0.0f);
+        skin.pillow = 0.35f;
+        pen.clipped(pen.ellipseSdf(head + V2{0, 1.3f}, 4.0f, 3.7f, 0), hoodS, skin, 1.8f);
+        pen.strokeOn = false;
         for (float side : {-1.f, 1.f}) {
             V2 eye = head + V2{side * 1.6f, 0.8f};
             if (p.face == 1) {
@@ -256,13 +301,22 @@ void DrawFront(Pen& pen, const FrontPose& p, const Palette& pal) {
                 pen.circle(eye + V2{side * 0.15f, 0.15f}, 0.62f, Flat(pal.pupil));
             }
         }
-        if (p.face == 2)
-            pen.clipped(Ellipse(pen.xf.P(head + V2{0, 3.1f}), 1.6f * pen.xf.s, 0.9f * pen.xf.s),
-                        Circle(pen.xf.P(head + V2{0, 2.3f}), 1.9f * pen.xf.s), Flat(Hex(0x7A1E2A)), 0.5f, false);
+        if (p.face == 2) {
+            Sdf smile = Intersect(Ellipse(pen.xf.P(head + V2{0, 2.55f}), 1.9f * pen.xf.s, 1.25f * pen.xf.s),
+                                  RoundBox(pen.xf.P(head + V2{0, 3.6f}), V2{2.2f * pen.xf.s, 1.05f * pen.xf.s}, 0.01f));
+            pen.clipped(smile, smile, Flat(Hex(0x7A1E2A)), 0.5f, false);
+            if (pen.xf.s >= 3) {
+                pen.clipped(smile, RoundBox(pen.xf.P(head + V2{0, 2.75f}), V2{2.2f * pen.xf.s, 0.28f * pen.xf.s}, 0.01f),
+                            Flat(Hex(0xFFFFFF)), 0.5f, false);
+                for (float side : {-1.f, 1.f})  // determined brows
+                    pen.capsule(head + V2{side * 0.7f, -0.75f}, head + V2{side * 2.4f, -1.15f}, 0.28f, 0.22f, Flat(Hex(0x3A2418)));
+            }
+        }
         else if (p.face == 1)
             pen.circle(head + V2{0, 3.3f}, 0.7f, Flat(Hex(0x7A1E2A)));
         else
             pen.capsule(head + V2{-1.1f, 3.2f}, head + V2{1.1f, 3.2f}, 0.3f, 0.3f, Flat(Hex(0x7A1E2A)));
+        pen.strokeOn = true;
     }
 }
 
@@ -306,7 +360,7 @@ SidePose Jump() {
     p.lean = 4;
     p.thighF = 55, p.shinF = -5;
     p.thighB = -10, p.shinB = -40;
-    p.armF = 165, p.foreF = 170;  // fist thrust up and forward
+    p.armF = 95, p.foreF = 82;  // a flying punch, forwards
     p.armB = -35, p.foreB = -10;
     p.cape = 1;
     p.bob = -0.8f;
@@ -318,8 +372,8 @@ SidePose Fall() {
     p.lean = -4;
     p.thighF = 18, p.shinF = -8;
     p.thighB = -16, p.shinB = -32;
-    p.armF = 140, p.foreF = 120;
-    p.armB = -130, p.foreB = -150;
+    p.armF = 170, p.foreF = 190;
+    p.armB = -150, p.foreB = -165;
     p.cape = 2;
     return p;
 }
@@ -432,7 +486,7 @@ Image TitleHeroPicture() {
     xf.at = {128, 128};
     Pen pen{img, xf, 3.2f};
     FrontPose p;
-    p.armL = 150, p.foreL = 172, p.armR = 150, p.foreR = 172;  // both fists raised
+    p.armL = 125, p.foreL = 160, p.armR = 125, p.foreR = 160;  // both fists raised
     p.legL = 10, p.shinL = 14, p.legR = 10, p.shinR = 14;
     p.legScale = 0.78f;  // foreshortened: he comes towards us
     p.cape = 1;
@@ -444,18 +498,19 @@ Image TitleHeroPicture() {
 Image EntryHeroPicture() {
     Image img(256, 256);
     Xf xf;
-    xf.s = 7.0f;
+    xf.s = 6.3f;
     xf.pivot = {15, 16};
-    xf.at = {124, 128};
+    xf.at = {136, 132};
     xf.rot = 72;
     Pen pen{img, xf, 3.0f};
     SidePose p;
     p.lean = 0;
-    p.cape = 3;
+    p.cape = 4;
     p.wave = 0.8f;
-    p.thighF = -8, p.shinF = -20;
-    p.thighB = -18, p.shinB = -40;
-    p.armF = 150, p.foreF = 95;  // forearm up on the screen, thumb up
+    p.headTilt = -62;
+    p.thighF = -4, p.shinF = -14;
+    p.thighB = -14, p.shinB = -30;
+    p.armF = 104, p.foreF = 168;  // the arm under the chin, the fist ahead: thumbs up
     p.armB = -20, p.foreB = -10;
     p.face = 2;
     p.thumb = true;

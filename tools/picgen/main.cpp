@@ -1,6 +1,11 @@
 // Picture generator: writes every picture item of the game into the asset folder given as the
 // first argument, and a contact sheet of all of them (contact-sheet.png) for looking them over.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -73,11 +78,11 @@ bool Write(const std::string& path, const Item& item, const Image& img) {
 }
 
 // Every picture on one page: strips, sheets and small pictures at 2x, the rest at 1x, each with its name.
-Image ContactSheet(const std::vector<std::pair<std::string, Image>>& all) {
+bool WriteContactSheet(const std::string& path, const std::vector<std::pair<std::string, Image>>& all) {
     const int pageWidth = 2000, gap = 16, labelHeight = 20;
     struct Placed {
-        int x, y;
-        Image img;
+        int x, y, scale;
+        const Image* img;
         std::string name;
     };
     std::vector<Placed> placed;
@@ -85,31 +90,43 @@ Image ContactSheet(const std::vector<std::pair<std::string, Image>>& all) {
     for (const auto& [name, img] : all) {
         bool twice = name.find("Sheet") != std::string::npos || name.find("Strip") != std::string::npos ||
                      (img.w <= 128 && img.h <= 128);
-        Image shown = twice ? art::ScaleNearest(img, 2) : img;
-        if (x + shown.w + gap > pageWidth) {
+        int s = twice ? 2 : 1;
+        if (x + img.w * s + gap > pageWidth) {
             x = gap;
             y += shelf + gap + labelHeight;
             shelf = 0;
         }
-        placed.push_back({x, y + labelHeight, shown, name + (twice ? "  (2x)" : "")});
-        x += std::max(shown.w, 150) + gap;
-        shelf = std::max(shelf, shown.h);
+        placed.push_back({x, y + labelHeight, s, &img, name + (twice ? "  (2x)" : "")});
+        x += std::max(img.w * s, 150) + gap;
+        shelf = std::max(shelf, img.h * s);
     }
-    Image page(pageWidth, y + shelf + labelHeight + 2 * gap);
-    page.Fill({44, 44, 54});
-    art::Mask dummy;
+    const int pageHeight = y + shelf + labelHeight + 2 * gap;
+    std::vector<std::uint8_t> page(std::size_t(pageWidth) * pageHeight * 3);
+    for (std::size_t i = 0; i < page.size(); i += 3) page[i] = 44, page[i + 1] = 44, page[i + 2] = 54;
+    auto put = [&](int px, int py, int r, int g, int b) {
+        if (px < 0 || py < 0 || px >= pageWidth || py >= pageHeight) return;
+        std::uint8_t* p = &page[(std::size_t(py) * pageWidth + px) * 3];
+        p[0] = std::uint8_t(r), p[1] = std::uint8_t(g), p[2] = std::uint8_t(b);
+    };
     for (const Placed& p : placed) {
         art::Mask m = art::RenderText(p.name, 13);
-        art::DrawTextPlain(page, m, p.x, p.y - labelHeight + 2, {230, 230, 240});
-        for (int yy = -1; yy <= p.img.h; ++yy)
-            for (int xx = -1; xx <= p.img.w; ++xx)
-                if (yy < 0 || xx < 0 || yy == p.img.h || xx == p.img.w) page.Set(p.x + xx, p.y + yy, {110, 110, 130});
-        art::Image black(p.img.w, p.img.h);
-        black.Fill({0, 0, 0});
-        art::Paste(page, black, p.x, p.y);
-        art::Paste(page, p.img, p.x, p.y);
+        for (int yy = 0; yy < m.h; ++yy)
+            for (int xx = 0; xx < m.w; ++xx) {
+                float a = m.at(xx, yy);
+                if (a > 0) put(p.x + xx, p.y - labelHeight + 2 + yy, int(44 + 186 * a), int(44 + 186 * a), int(54 + 186 * a));
+            }
+        int w = p.img->w * p.scale, h = p.img->h * p.scale;
+        for (int yy = -1; yy <= h; ++yy)
+            for (int xx = -1; xx <= w; ++xx)
+                if (yy < 0 || xx < 0 || yy == h || xx == w) put(p.x + xx, p.y + yy, 110, 110, 130);
+        std::vector<std::uint8_t> rgb = art::FlattenRgb(*p.img);
+        for (int yy = 0; yy < h; ++yy)
+            for (int xx = 0; xx < w; ++xx) {
+                const std::uint8_t* s = &rgb[(std::size_t(yy / p.scale) * p.img->w + xx / p.scale) * 3];
+                put(p.x + xx, p.y + yy, s[0], s[1], s[2]);
+            }
     }
-    return page;
+    return art::WritePngRgb(path, pageWidth, pageHeight, page, 1);
 }
 }  // namespace
 
@@ -122,8 +139,25 @@ int main(int argc, char** argv) {
     bool contact = !(argc > 2 && std::string(argv[2]) == "--no-contact-sheet");
     std::vector<std::pair<std::string, Image>> all;
     int failures = 0;
-    for (const Item& item : Items()) {
-        Image img = item.make();
+    // The pictures are independent of each other: draw them on all cores.
+    const std::vector<Item> items = Items();
+    std::vector<Image> made(items.size());
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < std::max(1u, std::thread::hardware_concurrency()); ++t)
+        workers.emplace_back([&] {
+            for (std::size_t i; (i = next++) < items.size();) {
+                auto t0 = std::chrono::steady_clock::now();
+                made[i] = items[i].make();
+                if (std::getenv("PICGEN_TIMES"))
+                    std::fprintf(stderr, "%-26s %6.0f ms\n", items[i].name.c_str(),
+                                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            }
+        });
+    for (std::thread& w : workers) w.join();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Item& item = items[i];
+        Image& img = made[i];
         if (img.w != item.width || img.h != item.height) {
             std::fprintf(stderr, "picgen: %s is %dx%d, expected %dx%d\n", item.name.c_str(), img.w, img.h, item.width,
                          item.height);
@@ -134,8 +168,19 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "picgen: cannot write %s\n", item.name.c_str());
             ++failures;
         }
+        // For close looks while drawing: PICGEN_ZOOM=<dir> writes every picture again at 4x there.
+        if (const char* zoom = std::getenv("PICGEN_ZOOM"); zoom && img.h <= 300 && img.w > 256) {
+            Image top(std::min(img.w, 480), std::min(img.h, 64));
+            art::Paste(top, img, 0, 0);
+            art::WritePng(std::string(zoom) + "/top-" + item.name + ".png", art::ScaleNearest(top, 4), false, false, 1);
+            Image left(160, std::min(img.h, 64));
+            art::Paste(left, img, -(std::getenv("PICGEN_CROP_X") ? std::atoi(std::getenv("PICGEN_CROP_X")) : 0), 0);
+            art::WritePng(std::string(zoom) + "/left-" + item.name + ".png", art::ScaleNearest(left, 8), false, false, 1);
+        }
+        if (const char* zoom = std::getenv("PICGEN_ZOOM"))
+            art::WritePng(std::string(zoom) + "/" + item.name + ".png", art::ScaleNearest(img, img.w <= 256 ? 4 : 2), false, false, 1);
         if (contact) all.emplace_back(item.name, std::move(img));
     }
-    if (contact && !art::WritePng(dir + "/contact-sheet.png", ContactSheet(all), false, false)) ++failures;
+    if (contact && !WriteContactSheet(dir + "/contact-sheet.png", all)) ++failures;
     return failures ? 1 : 0;
 }

@@ -54,7 +54,7 @@ void BlockTile(Image& img, Col c, bool up, bool down, bool left, bool right, int
     Paint p = Pillow(c, 7, 0.35f);
     p.pattern = [c, seed](float x, float y) {
         float n = Fbm(x * 0.18f, y * 0.18f, 3, seed) - 0.5f;
-        return c * (1 + n * 0.28f);
+        return c * (1 + n * 0.14f);
     };
     Draw(img, s, p, 1.0f);
     // Inset panel: a bevelled groove that runs along the block.
@@ -80,7 +80,7 @@ Image TileSheet() {
         put(n, t);
     }
     Image bomb = Cell();
-    DrawBomb(bomb, 14.5f, 18.5f, 10.5f, true);
+    DrawBomb(bomb, 12.5f, 18.5f, 10.5f, true);  // fuse tip at (21.3, 2.5), where the fuse sheet's spark lands
     for (int n = 16; n <= 63; ++n) put(n, bomb);
 
     struct Set {
@@ -122,7 +122,7 @@ Image FuseSheet() {
     Image sheet(260, 32);
     for (int f = 0; f < 8; ++f) {
         Image c = Cell();
-        V2 o = Pt(19.6f, 12.2f);
+        V2 o = Pt(21.3f, 10.5f);  // 8 pixels above the bomb tile's fuse tip
         float ph = f * kPi / 4;
         // Flame glow.
         for (int y = 0; y < 32; ++y)
@@ -143,7 +143,7 @@ Image FuseSheet() {
         // Small twinkles that come and go.
         for (int i = 0; i < 3; ++i) {
             float a = (i * 137.f + f * 47.f) * kPi / 180;
-            float r = 8.5f + ((f + i) % 3) * 1.5f;
+            float r = 6.5f + ((f + i) % 3) * 1.2f;
             V2 p = o + Pt(std::cos(a) * r, std::sin(a) * r * 0.8f);
             Twinkle(c, p, 1.6f + ((f + i) % 2), Hex(0xFFF6C0), ((f + i) % 4 == 3) ? 0.4f : 1.f);
         }
