@@ -17,7 +17,10 @@ struct JpegErrors {
 
 void JpegFail(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegErrors*>(cinfo->err)->jump, 1); }
 void JpegQuiet(j_common_ptr) {}
-void JpegQuietLevel(j_common_ptr, int) {}
+// libjpeg only warns about damaged or truncated data and pads the picture; we refuse such pictures.
+void JpegWarningFails(j_common_ptr cinfo, int level) {
+    if (level < 0) JpegFail(cinfo);
+}
 
 // A picture of many progressive scans can take very long to decode; ours never have more than a few.
 constexpr int kMaxScans = 256;
@@ -77,7 +80,7 @@ bool DecodeJpeg(const void* data, std::size_t size, Image& out) {
     st.cinfo.err = jpeg_std_error(&st.errors.pub);
     st.errors.pub.error_exit = JpegFail;
     st.errors.pub.output_message = JpegQuiet;
-    st.errors.pub.emit_message = JpegQuietLevel;
+    st.errors.pub.emit_message = JpegWarningFails;
     return DecodeJpegInto(st, static_cast<const unsigned char*>(data), size, out);
 }
 

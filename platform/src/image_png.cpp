@@ -63,6 +63,7 @@ bool DecodePngInto(PngReadState& st, MemoryReader& reader, Image& out) {
     st.rows.resize(height);
     for (png_uint_32 y = 0; y < height; ++y) st.rows[y] = st.rgb.data() + rowBytes * y;
     png_read_image(st.png, st.rows.data());
+    png_read_end(st.png, nullptr);  // a picture cut before its end is refused
 
     out.width = static_cast<int>(width);
     out.height = static_cast<int>(height);

@@ -235,6 +235,8 @@ TEST_F(SpritesTest, BadPicturesLeaveTheNumberEmpty) {
         {0x89, 'P', 'N', 'G'},
         std::vector<unsigned char>(png.begin(), png.begin() + png.size() / 2),
         std::vector<unsigned char>(jpeg.begin(), jpeg.begin() + 200),
+        std::vector<unsigned char>(jpeg.begin(), jpeg.end() - 40),  // cut inside the picture data
+        std::vector<unsigned char>(png.begin(), png.end() - 12),    // no IEND
         std::vector<unsigned char>(bmp.begin(), bmp.begin() + 100),
         corrupt,
         hugeBmp,
