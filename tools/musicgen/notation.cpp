@@ -1,6 +1,7 @@
 // Reader of the music notation: see assets/music/README.md.
 #include "notation.h"
 
+#include <algorithm>
 #include <cctype>
 #include <set>
 #include <sstream>
@@ -316,7 +317,7 @@ private:
         int length = 4;
         int instrument = 0;
         int volume = -1;
-        int vibrato = 0x34;
+        int vibrato = 0x62;
         int fade = 1;
         for (const Token& t : tokens) {
             const std::string& s = t.text;
@@ -409,7 +410,7 @@ private:
                 } else if (fadeOut) {
                     c.effect = mxm::kVolumeSlide;
                     c.param = static_cast<std::uint8_t>(fade & 0x0F);
-                } else if (vib && r > row) {
+                } else if (vib && r >= row + std::max(1, len / 4)) {  // a held note starts to sing
                     c.effect = mxm::kVibrato;
                     c.param = static_cast<std::uint8_t>(vibrato);
                 }
