@@ -22,37 +22,48 @@ std::uint32_t Checksum(const unsigned char* data, std::size_t size) {
     return sum;
 }
 
-// Bits from 32-bit little-endian words, most significant first. Past the end of the block it sets
-// `failed` and hands out zero bits, which end every loop of the decoder.
+// Bits from 32-bit little-endian words, most significant first, kept in a 64-bit buffer. Past the end
+// of the block it sets `failed` and hands out zero bits, which end every loop of the decoder.
 class BitReader {
 public:
     BitReader(const unsigned char* at, const unsigned char* end) : at_(at), end_(end) {}
 
+    void Refill() {
+        if (count_ <= 32 && end_ - at_ >= 4) {
+            buffer_ |= static_cast<std::uint64_t>(Load32(at_)) << (32 - count_);
+            at_ += 4;
+            count_ += 32;
+        }
+    }
+
     unsigned Bit() {
         if (count_ == 0) {
-            if (end_ - at_ < 4) {
+            Refill();
+            if (count_ == 0) {
                 failed = true;
                 return 0;
             }
-            word_ = Load32(at_);
-            at_ += 4;
-            count_ = 32;
         }
-        const unsigned bit = word_ >> 31;
-        word_ <<= 1;
+        const unsigned bit = static_cast<unsigned>(buffer_ >> 63);
+        buffer_ <<= 1;
         --count_;
         return bit;
     }
 
+    // n from 1 to 32.
     std::uint32_t Bits(int n) {
-        std::uint32_t v = 0;
-        if (n <= count_) {  // the common case: all bits in the loaded word
-            v = n == 0 ? 0 : word_ >> (32 - n);
-            word_ = n == 32 ? 0 : word_ << n;
-            count_ -= n;
-            return v;
+        if (count_ < n) {
+            Refill();
+            if (count_ < n) {
+                failed = true;
+                count_ = 0;
+                buffer_ = 0;
+                return 0;
+            }
         }
-        for (int i = 0; i < n; ++i) v = (v << 1) | Bit();
+        const auto v = static_cast<std::uint32_t>(buffer_ >> (64 - n));
+        buffer_ <<= n;
+        count_ -= n;
         return v;
     }
 
@@ -74,7 +85,7 @@ public:
 private:
     const unsigned char* at_;
     const unsigned char* end_;
-    std::uint32_t word_ = 0;
+    std::uint64_t buffer_ = 0;
     int count_ = 0;
 };
 
@@ -109,7 +120,7 @@ int UnpackBlock(const void* block, std::size_t blockSize, void* destination, std
         if (distance == 0 || distance > pos || length > size - pos) return false;
         unsigned char* dst = out + pos;
         const unsigned char* src = dst - distance;
-        if (distance >= length) {
+        if (distance >= length && length >= 16) {
             std::memcpy(dst, src, length);
         } else {
             for (std::uint32_t i = 0; i < length; ++i) dst[i] = src[i];
@@ -120,6 +131,7 @@ int UnpackBlock(const void* block, std::size_t blockSize, void* destination, std
 
     for (;;) {
         if (bits.failed) return 0;
+        bits.Refill();
         if (bits.Bit()) {  // literal
             if (literalWidth == 0 || pos >= size) return 0;
             out[pos++] = static_cast<unsigned char>(bits.Bits(literalWidth) + literalOffset);
