@@ -12,6 +12,7 @@
 #include "assets/sounds.h"
 #include "platform/headless.h"
 #include "platform/music.h"
+#include "platform/sound.h"
 #include "platform/unpack.h"
 
 namespace {
@@ -107,6 +108,35 @@ TEST(Sounds, PowerLoopWrapsWithoutAClick) {
         EXPECT_LE(seam, inside) << "at " << i;
     }
     EXPECT_LT(std::abs(at(n - 1) - at(0)), 16000);
+}
+
+// Sound n, once loaded at start-up, plays for exactly its own item's length: the start-up loads
+// put each image under its number (the lengths tell them apart, but for 1 and 5, told apart by samples).
+TEST(Sounds, StartUpLoadsPutEachSoundUnderItsNumber) {
+    headless::Reset();
+    InitSoundSystem();
+    LoadStartUpSounds();
+    std::vector<std::int16_t> firstOfJump;
+    for (const SoundCase& c : kSounds) {
+        SCOPED_TRACE(c.item);
+        const double seconds = double(c.samples) / c.rate;
+        const int frames = int(seconds * 44100);
+        PlaySoundOnce(c.number);
+        const auto pcm = headless::RenderAudio(frames + 4410);
+        StopSoundEffect(c.number);
+        auto loudest = [&](double from, double to) {
+            int m = 0;
+            for (int f = int(from * 44100); f < int(to * 44100) && 2 * f + 1 < int(pcm.size()); ++f)
+                m = std::max({m, std::abs(int(pcm[2 * f])), std::abs(int(pcm[2 * f + 1]))});
+            return m;
+        };
+        EXPECT_GT(loudest(0.0, 0.1), 1000);
+        EXPECT_GT(loudest(seconds * 0.75, seconds * 0.97), 0) << "ends early";
+        EXPECT_EQ(loudest(seconds + 0.01, seconds + 0.1), 0) << "runs past its length";
+        const std::vector<std::int16_t> head(pcm.begin(), pcm.begin() + 2000);
+        if (c.number == kSoundJump) firstOfJump = head;
+        if (c.number == kSoundHit) EXPECT_NE(head, firstOfJump);
+    }
 }
 
 struct ModuleCase {
