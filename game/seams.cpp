@@ -2,12 +2,17 @@
 
 #include <string>
 
+#include "assets/catalogue.h"
 #include "assets/embedded.h"
+#include "assets/pictures.h"
 #include "assets/sounds.h"
 #include "game/state.h"
 
 // The pictures and quads come first, then the sounds.
-void LoadStartUpAssets() { LoadStartUpSounds(); }
+void LoadStartUpAssets() {
+    LoadStartUpPictures();
+    LoadStartUpSounds();
+}
 
 void ResetHighScores() {
     for (int i = 0; i <= 100; ++i) {
@@ -33,5 +38,8 @@ ItemBytes Item(const std::string& name) {
 }
 }  // namespace
 
-ItemBytes RoundBackgroundPicture(int round) { return Item("roundBackgrounds" + std::to_string(round) + ".jpg"); }
-ItemBytes TileSheetPicture() { return Item("tileSheetPicture.png"); }
+ItemBytes RoundBackgroundPicture(int round) {
+    const AssetBytes a = RoundBackgroundBytes(round);
+    return ItemBytes{a.data, a.data != nullptr ? a.size : 0};
+}
+ItemBytes TileSheetPicture() { return Item(pic::kItemTileSheet); }
