@@ -270,6 +270,24 @@ void Draw(Image& img, const Sdf& s, const Paint& p, float stroke, Col strokeCol)
         }
 }
 
+void FillPolygon(Image& img, const std::vector<V2>& v, const std::function<Col(float, float)>& colour) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (V2 p : v) x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    auto inside = [&](float x, float y) {
+        bool in = false;
+        for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i++)
+            if ((v[i].y > y) != (v[j].y > y) && x < (v[j].x - v[i].x) * (y - v[i].y) / (v[j].y - v[i].y) + v[i].x) in = !in;
+        return in;
+    };
+    for (int y = std::max(0, int(y0)); y <= std::min(img.h - 1, int(y1)); ++y)
+        for (int x = std::max(0, int(x0)); x <= std::min(img.w - 1, int(x1)); ++x) {
+            int hits = 0;
+            for (int j = 0; j < 4; ++j)
+                for (int i = 0; i < 4; ++i) hits += inside(x + (i + 0.5f) / 4, y + (j + 0.5f) / 4);
+            if (hits) img.Over(x, y, colour(x + 0.5f, y + 0.5f), hits / 16.f);
+        }
+}
+
 void FillShape(Image& img, const Sdf& s, Col c, float opacity) {
     for (int y = 0; y < img.h; ++y)
         for (int x = 0; x < img.w; ++x) {

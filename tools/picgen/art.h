@@ -138,6 +138,8 @@ inline Paint Pillow(Col c, float depth = 4.f, float shine = 0.35f) {
 
 // Draws the shape: first a stroke of `stroke` pixels in kInk (0 for none), then the fill.
 void Draw(Image& img, const Sdf& s, const Paint& p, float stroke = 0.f, Col strokeCol = kInk);
+// A polygon filled by a colour function, anti-aliased by 4 x 4 samples, evaluated only inside its bounds.
+void FillPolygon(Image& img, const std::vector<V2>& pts, const std::function<Col(float, float)>& colour);
 // Fill only, with an arbitrary opacity multiplier.
 void FillShape(Image& img, const Sdf& s, Col c, float opacity = 1.f);
 

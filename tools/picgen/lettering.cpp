@@ -35,7 +35,7 @@ Image TitleWordLeft() {
     Mask f = RenderText("F", 92, "", -2);
     Mask fu = RenderText("FU", 92, "", -2);
     float uCentre = 128 - m.w / 2.f + (f.w + fu.w) / 2.f - 4;
-    DrawBomb(img, uCentre, 92, 17, true);
+    DrawBomb(img, uCentre + 3, 104, 17.5f, true);
     return img;
 }
 
@@ -50,15 +50,16 @@ Image ScoreTableHeading() {
     Image img(512, 177);
     const float size = 118;
     Mask left = RenderText("Hisc", size), right = RenderText("re", size), o = RenderText("o", size);
-    float total = left.w + o.w + right.w;
+    const float gap = 6;
+    float total = left.w + o.w + right.w + 2 * gap;
     float x0 = 256 - total / 2;
     float cy = 92;
     DrawTextArt(img, left, x0 + left.w / 2.f, cy, kRedTop, kRedBottom, 3.5f, kInk, 5, 0.8f);
-    DrawTextArt(img, right, x0 + left.w + o.w + right.w / 2.f, cy, kRedTop, kRedBottom, 3.5f, kInk, 5, 0.8f);
+    DrawTextArt(img, right, x0 + left.w + o.w + 2 * gap + right.w / 2.f, cy, kRedTop, kRedBottom, 3.5f, kInk, 5, 0.8f);
     // The bomb takes the place of the o, sitting on the baseline like the letters around it.
     float r = o.w * 0.42f;
     float baseline = cy - left.h / 2.f + 1 + left.h * 0.78f;
-    DrawBomb(img, x0 + left.w + o.w / 2.f, baseline - r - 2, r, true);
+    DrawBomb(img, x0 + left.w + gap + o.w / 2.f, baseline - r - 2, r, true);
     return img;
 }
 

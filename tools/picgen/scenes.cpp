@@ -63,6 +63,50 @@ void Ridge(Image& img, int seed, float base, float amp, float freq, Col top, Col
     }
 }
 
+// A range of peaks, far ones first: each a lit left face and a shaded right face split by a
+// jagged ridge, with snow down to a ragged line near the top.
+struct Peak {
+    float x, top, halfWidth;
+};
+void PeakRange(Image& img, const std::vector<Peak>& peaks, float baseY, Col lit, Col shade, Col snow, float snowDepth, int seed) {
+    int k = 0;
+    for (const Peak& p : peaks) {
+        ++k;
+        auto jag = [&](float t, float amp) { return (Fbm(t * 0.09f, float(k) * 7.1f, 3, seed) - 0.5f) * amp; };
+        V2 top{p.x, p.top};
+        V2 left{p.x - p.halfWidth, baseY}, right{p.x + p.halfWidth * 1.1f, baseY}, mid{p.x + p.halfWidth * 0.18f, baseY};
+        const int n = 24;
+        std::vector<V2> leftEdge, rightEdge, ridge;
+        for (int i = 1; i < n; ++i) {
+            float t = float(i) / n;
+            leftEdge.push_back(top + (left - top) * t + V2{jag(i * 3.f, 16), jag(i * 3.f + 50, 8)});
+            rightEdge.push_back(top + (right - top) * t + V2{jag(i * 3.f + 100, 16), jag(i * 3.f + 150, 8)});
+            ridge.push_back(top + (mid - top) * t + V2{jag(i * 5.f + 200, 14) * t, 0});
+        }
+        auto snowLine = [&](float x) { return p.top + snowDepth + jag(x * 1.5f, 26) + std::fabs(x - p.x) * 0.15f; };
+        auto paint = [&](Col face, Col snowFace) {
+            return [=](float x, float y) {
+                float t = Clamp01((y - p.top) / (baseY - p.top));
+                if (y < snowLine(x)) return Mix(snowFace, snowFace * 0.85f, t);
+                float g = Fbm(x * 0.05f, y * 0.02f, 3, seed + 9);
+                return Mix(face, face * 0.7f, t * 0.8f) * (0.92f + g * 0.16f);
+            };
+        };
+        std::vector<V2> lf{top};
+        lf.insert(lf.end(), leftEdge.begin(), leftEdge.end());
+        lf.push_back(left);
+        lf.push_back(mid);
+        lf.insert(lf.end(), ridge.rbegin(), ridge.rend());
+        FillPolygon(img, lf, paint(lit, snow));
+        std::vector<V2> rf{top};
+        rf.insert(rf.end(), ridge.begin(), ridge.end());
+        rf.push_back(mid);
+        rf.push_back(right);
+        rf.insert(rf.end(), rightEdge.rbegin(), rightEdge.rend());
+        FillPolygon(img, rf, paint(shade, snow * 0.72f + shade * 0.2f));
+    }
+}
+
 void StarsField(Image& img, int seed, float yMax, int count, float bright) {
     std::uint32_t s = seed * 2654435761u + 1;
     auto rnd = [&]() {
@@ -134,21 +178,8 @@ Image GreenValley() {
     Image img(556, 556);
     Sky(img, {{0, Hex(0x2E6AB8)}, {0.45f, Hex(0x7CB8E6)}, {0.62f, Hex(0xC8E6F0)}, {1, Hex(0xE8F4E0)}});
     Clouds(img, 8, 20, 230, Hex(0xFFFFFF), Hex(0x9AB4D0), 0.5f, 0.9f, 0.005f, 0.02f);
-    // Mountains with snow caps.
-    for (int x = 0; x < img.w; ++x) {
-        float n = Fbm(x * 0.0045f, 3.3f, 6, 40);
-        float peak = 1 - std::fabs(n * 2 - 1);
-        float ly = 360 - 190 * peak * peak;
-        for (int y = std::max(0, int(ly) - 1); y < 420; ++y) {
-            float cov = Clamp01(y + 1 - ly);
-            float depth = (y - ly);
-            float slope = Fbm(x * 0.05f, y * 0.05f, 3, 41);
-            Col rock = Mix(Hex(0x6A7AA0), Hex(0x4A5A84), slope);
-            bool snow = depth < 26 + 14 * slope && ly < 280;
-            Col c = snow ? Mix(Hex(0xF4F8FF), Hex(0xB4C4E0), Clamp01((x % 97) / 97.f * 0.3f + slope * 0.5f)) : rock;
-            img.Over(x, y, c, cov);
-        }
-    }
+    PeakRange(img, {{90, 170, 150}, {470, 190, 170}, {300, 240, 140}, {-20, 250, 110}, {190, 280, 120}, {600, 270, 120}},
+              420, Hex(0x8E9CC4), Hex(0x4C5A86), Hex(0xF4F8FF), 46, 40);
     Ridge(img, 50, 410, 40, 0.008f, Hex(0x6AA05A), Hex(0x4E8A4A), 3, Hex(0xB8E08A));
     Ridge(img, 51, 470, 45, 0.010f, Hex(0x4E9440), Hex(0x3A7A36), 3, Hex(0xA8D878));
     // Pine trees along the near hills.
@@ -276,12 +307,13 @@ Image AuroraIce() {
                 p[2] = std::min(255.f, p[2] + c.b * a * 0.6f);
             }
         }
-    Ridge(img, 75, 420, 150, 0.007f, Hex(0x9AB4DC), Hex(0x5A76A8), 10, Hex(0xE8F0FF), 6, 0.7f);
-    Ridge(img, 76, 440, 70, 0.01f, Hex(0x6A86B8), Hex(0x3E5888), 6, Hex(0xC0D4F4), 5, 0.5f);
+    PeakRange(img, {{120, 200, 170}, {420, 180, 190}, {270, 250, 150}, {560, 260, 130}, {-30, 280, 120}},
+              452, Hex(0x6A84BC), Hex(0x24345E), Hex(0xDCE8FF), 60, 75);
+    PeakRange(img, {{60, 350, 110}, {330, 340, 130}, {520, 365, 100}}, 452, Hex(0x4A64A0), Hex(0x1A2850), Hex(0xA8BCE8), 30, 76);
     // Frozen lake: a mirror of the sky, streaked.
     for (int y = 450; y < img.h; ++y)
         for (int x = 0; x < img.w; ++x) {
-            int my = std::max(0, 2 * 450 - y - 40);
+            int my = std::max(0, 2 * 449 - y);
             Col c = img.Get(x, std::min(my, img.h - 1));
             float streak = Fbm(x * 0.004f, y * 0.3f, 3, 77);
             c = Mix(c * 0.55f, Hex(0x2A4A7A), 0.45f) * (0.9f + streak * 0.25f);

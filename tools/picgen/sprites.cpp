@@ -392,25 +392,25 @@ Image FrightenedSheet() {
 
 Image DizzyStarSheet() {
     Image s(160, 16);
-    static const float wing[5] = {-40, -5, 35, -5, -25};
+    // Wing tip per frame: up, level, down, level, up.
+    static const V2 tips[5] = {{3.8f, 1.2f}, {1.6f, 6.4f}, {4.2f, 14.2f}, {1.6f, 7.4f}, {4.4f, 1.6f}};
     for (int half = 0; half < 2; ++half)
         for (int f = 0; f < 5; ++f) {
             Image c(16, 16);
-            float d = half ? -1.f : 1.f;
-            V2 o = Pt(8, 9);
-            auto wingShape = [&](float shade, float extra) {
-                std::vector<V2> w;
-                for (V2 v : {Pt(1, -0.5f), Pt(-2.5f, -5.5f), Pt(-5, -5), Pt(-3, -1.5f), Pt(-1, 1)})
-                    w.push_back(o + Rot(Pt(v.x * d, v.y), (wing[f] + extra) * d));
-                Draw(c, Polygon(w), Pillow(Hex(0xF4F6FF) * shade, 1.5f, 0.3f), 0.8f);
-            };
-            wingShape(0.78f, -25);
-            Draw(c, Ellipse(o + Pt(-d * 0.5f, 0.5f), 4.6f, 2.9f), Pillow(Hex(0xF8FAFF), 2, 0.6f), 0.85f);
-            Draw(c, Polygon({o + Pt(-d * 3.5f, 0), o + Pt(-d * 7, -1.5f), o + Pt(-d * 6.5f, 1.8f)}), Flat(Hex(0xE6EAF6)), 0.8f);
-            Draw(c, Circle(o + Pt(d * 3.3f, -1.6f), 2.4f), Pillow(Hex(0xFFFFFF), 1.6f, 0.6f), 0.85f);
-            Draw(c, Polygon({o + Pt(d * 5.0f, -2.3f), o + Pt(d * 7.8f, -1.0f), o + Pt(d * 5.0f, -0.3f)}), Flat(Hex(0xFF9A1E)), 0.7f);
-            FillShape(c, Circle(o + Pt(d * 3.9f, -2.2f), 0.65f), Hex(0x1A1A2A));
-            wingShape(1.0f, 0);
+            bool left = half == 1;
+            auto P = [&](float x, float y) { return left ? Pt(16 - x, y) : Pt(x, y); };
+            const Col white = Hex(0xFAFBFF), orange = Hex(0xFF9418);
+            // Tail.
+            Draw(c, Polygon({P(4.0f, 8.6f), P(0.8f, 6.6f), P(1.0f, 10.8f)}), Pillow(white * 0.9f, 1, 0.2f), 0.8f);
+            // Body and head.
+            Draw(c, Union(Ellipse(P(7.4f, 9.2f), 4.5f, 3.4f), Circle(P(11.0f, 6.6f), 2.9f)), Pillow(white, 2.2f, 0.6f), 0.85f);
+            // Beak and eye.
+            Draw(c, Polygon({P(13.3f, 5.7f), P(15.7f, 6.9f), P(13.3f, 8.1f)}), Flat(orange), 0.7f);
+            FillShape(c, Circle(P(11.7f, 6.0f), 0.75f), Hex(0x141420));
+            // Wing, flapping.
+            V2 t = tips[f];
+            Draw(c, Polygon({P(5.6f, 8.4f), P(t.x, t.y), P(t.x + 3.0f, t.y + 0.6f), P(10.4f, 8.8f)}),
+                 Pillow(Hex(0xE4E8F4), 1.2f, 0.3f), 0.8f);
             Paste(s, c, 16 * (half * 5 + f), 0);
         }
     return s;
