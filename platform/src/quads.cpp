@@ -319,6 +319,7 @@ constexpr auto kVectorSpanTable = MakeTable<true>(std::make_index_sequence<72>{}
 
 bool CpuHasAvx2() {
 #ifdef QUADS_HAVE_AVX2
+    __builtin_cpu_init();  // this may run before libgcc's own start-up code
     return __builtin_cpu_supports("avx2");
 #else
     return false;
