@@ -1,6 +1,7 @@
 #include "game/startup.h"
 
 #include "game/flow.h"
+#include "game/round_steps.h"
 #include "game/screenshot.h"
 #include "game/seams.h"
 #include "game/state.h"
@@ -31,6 +32,7 @@ void ProgramStart() {
     ResetTimingState();
     ResetScreenshotState();
     ResetFlowState();
+    ResetRoundStepsState();
 
     PlatformStart();
     SetCloseRequestHandler(ProgramEnd);
