@@ -137,6 +137,8 @@ TEST_F(FlowTest, ClearingRoundFiveEndsTheGame) {
               0);
     EXPECT_EQ(seen[kTaken + 1].stage, Stage::Title);
     EXPECT_EQ(seen[kTaken + 1].roundNumber, 6);
+    EXPECT_EQ(seen[kTaken + 1].bombsLeft, 24);  // map 5 was read again before the game ended
+    EXPECT_EQ(seen[kTaken + 1].lives, 3);
     EXPECT_EQ(seen[kTaken + 1].speed, -150.0f);
 }
 
