@@ -93,6 +93,25 @@ TEST_F(FlowTest, ReturnStartsAGameAndEscReturnsToTheTitle) {
     EXPECT_EQ(seen[14].speed, -150.0f);
 }
 
+TEST_F(FlowTest, TheTitleAndTheRoundPlayTheirMusic) {
+    auto audible = [] {
+        for (std::int16_t sample : headless::RenderAudio(4096)) {
+            if (sample != 0) return true;
+        }
+        return false;
+    };
+    bool titleHeard = false, roundHeard = false;
+    int roundChoice = -1;
+    EXPECT_EQ(Play(12, {{3, [&] { titleHeard = audible(); }}, {12, [&] {
+                            roundHeard = audible();
+                            roundChoice = g.musicChoice;
+                        }}}),
+              0);
+    EXPECT_TRUE(titleHeard);
+    EXPECT_TRUE(roundHeard) << "music choice " << roundChoice;
+    EXPECT_NE(g.musicBlob, nullptr);
+}
+
 TEST_F(FlowTest, F12InARoundSavesTheFrameThatIsShown) {
     headless::ScriptKey(scan::F12, 199, 200);  // released in round pass 200, shown as frame 201
     std::vector<std::uint16_t> shown;
