@@ -35,6 +35,9 @@ constexpr int kSrcColor = 3, kSrcAlpha = 5, kInvSrcAlpha = 6, kDestAlpha = 7, kI
 
 // Textures larger than this per side are not drawn (keeps the 16.16 texel coordinates in range).
 constexpr int kMaxTextureSide = 16384;
+// Texel coordinates reach at most this far outside the texture, and step at most kMaxStep per pixel.
+constexpr double kSlack = 8.0;
+constexpr double kMaxStep = 8192.0;
 // Corners farther out than this are treated as broken geometry.
 constexpr double kMaxCoordinate = 1.0e7;
 
@@ -216,7 +219,8 @@ AVX2_FN void DrawSpanAvx2(const Span& span, const Sampler& t, unsigned alpha) {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256i u = _mm256_add_epi32(_mm256_set1_epi32(span.u), _mm256_mullo_epi32(lane, _mm256_set1_epi32(span.du)));
     __m256i v = _mm256_add_epi32(_mm256_set1_epi32(span.v), _mm256_mullo_epi32(lane, _mm256_set1_epi32(span.dv)));
-    const __m256i stepU = _mm256_set1_epi32(span.du * 8), stepV = _mm256_set1_epi32(span.dv * 8);
+    const __m256i stepU = _mm256_slli_epi32(_mm256_set1_epi32(span.du), 3);
+    const __m256i stepV = _mm256_slli_epi32(_mm256_set1_epi32(span.dv), 3);
     const __m256i zero = _mm256_setzero_si256(), maxU = _mm256_set1_epi32(t.maxU), maxV = _mm256_set1_epi32(t.maxV);
     const __m256i stride = _mm256_set1_epi32(t.stride);
     const __m256i low8 = _mm256_set1_epi32(0x00FF00FF), full = _mm256_set1_epi32(255);
@@ -391,6 +395,9 @@ void DrawTriangle(Vertex a, Vertex b, Vertex c, const Sampler& point, const Samp
 
     // Linear filtering serves magnified quads only: at most one texel per pixel along both axes.
     double footprint = std::max(dudx * dudx + dvdx * dvdx, dudy * dudy + dvdy * dvdy);
+    // A triangle so thin that a pixel steps over thousands of texels is numerically broken; this also
+    // keeps the 16.16 stepping far from overflow.
+    if (!(std::fabs(dudx) <= kMaxStep && std::fabs(dvdx) <= kMaxStep)) return;
     bool bilinear = wantBilinear && footprint <= 1.0 + 1e-9;
     const Sampler& t = bilinear ? linear : point;
     double offset = bilinear ? 0.5 : 0.0;  // bilinear weights are measured from texel centres
@@ -420,9 +427,11 @@ void DrawTriangle(Vertex a, Vertex b, Vertex c, const Sampler& point, const Samp
         double px = xs + 0.5;
         double u = a.u + (px - a.x) * dudx + (yc - a.y) * dudy - offset;
         double v = a.v + (px - a.x) * dvdx + (yc - a.y) * dvdy - offset;
-        // Inside the triangle u and v stay within the texture; this only guards rounding at the rim.
-        u = std::clamp(u, -4.0, kMaxTextureSide + 4.0);
-        v = std::clamp(v, -4.0, kMaxTextureSide + 4.0);
+        // Inside the triangle u and v stay within the texture, give or take rounding at the rim; a span
+        // that leaves it is broken geometry and is not drawn.
+        double uEnd = u + (xe - xs - 1) * dudx, vEnd = v + (xe - xs - 1) * dvdx;
+        auto inRange = [](double t) { return t >= -kSlack && t <= kMaxTextureSide + kSlack; };
+        if (!inRange(u) || !inRange(v) || !inRange(uEnd) || !inRange(vEnd)) continue;
         Span span{buffer + y * plat::kScreenWidth + xs, xe - xs, static_cast<std::int32_t>(std::llround(u * kFixed)),
                   static_cast<std::int32_t>(std::llround(v * kFixed)), du, dv};
         drawSpan(span, t, alpha);
