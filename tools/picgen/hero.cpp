@@ -372,8 +372,8 @@ SidePose Fall() {
     p.lean = -4;
     p.thighF = 18, p.shinF = -8;
     p.thighB = -16, p.shinB = -32;
-    p.armF = 170, p.foreF = 190;
-    p.armB = -150, p.foreB = -165;
+    p.armF = 80, p.foreF = 55;  // arms flung out to both sides
+    p.armB = -80, p.foreB = -55;
     p.cape = 2;
     return p;
 }
@@ -405,19 +405,19 @@ Image Lying(int frame) {
     Image img(30, 31);
     Xf xf;
     xf.rot = -90;
-    xf.s = 0.88f;
+    xf.s = 0.95f;
     xf.pivot = {15, 15.5f};
-    xf.at = {15.5f, 24.6f};
+    xf.at = {15.2f, 24.2f};
     Pen pen{img, xf, 0.95f};
     SidePose p;
     p.face = 1;
     p.lean = 0;
     p.cape = 3;
     p.wave = frame ? -1.5f : -0.5f;
-    p.thighF = frame ? 40 : 26, p.shinF = frame ? -5 : 0;
-    p.thighB = 10, p.shinB = 0;
-    p.armF = frame ? 60 : 80, p.foreF = frame ? 100 : 120;
-    p.armB = -20, p.foreB = -10;
+    p.thighF = frame ? 34 : 14, p.shinF = frame ? -10 : 4;
+    p.thighB = 4, p.shinB = 0;
+    p.armF = frame ? 26 : 12, p.foreF = frame ? 60 : 28;
+    p.armB = -10, p.foreB = -4;
     DrawSide(pen, p, Palette{});
     return img;
 }

@@ -6,6 +6,7 @@
 #include <thread>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -136,6 +137,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string dir = argv[1];
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
     bool contact = !(argc > 2 && std::string(argv[2]) == "--no-contact-sheet");
     std::vector<std::pair<std::string, Image>> all;
     int failures = 0;

@@ -203,10 +203,10 @@ Image BouncerFrame(int f, bool left) {
     // White body.
     Draw(c, Ellipse(body, 8.5f / std::sqrt(sq), 6.2f * sq), Pillow(kWhite, 5, 0.7f), 1.0f);
     // Eyes on the body, looking ahead.
-    for (float e : {-1.5f, 2.5f}) {
-        V2 eye = body + Pt(dir * (2.f + e), -0.8f);
-        Draw(c, Ellipse(eye, 1.2f, 1.6f), Flat(Hex(0x1A1A2A)), 0);
-        FillShape(c, Circle(eye + Pt(-0.4f, -0.6f), 0.45f), Hex(0xFFFFFF));
+    for (float e : {-2.2f, 2.2f}) {
+        V2 eye = body + Pt(dir * 2.2f + e, -0.6f);
+        Draw(c, Ellipse(eye, 1.7f, 2.1f), Flat(Hex(0xFFFFFF)), 0.7f);
+        FillShape(c, Circle(eye + Pt(dir * 0.6f, 0.2f), 1.0f), Hex(0x1A1A2A));
     }
     // Striped cone on top, leaning with the motion.
     float lean = dir * (6 + f * 2.f);
@@ -284,7 +284,9 @@ Image HomerFrame(int f) {
     static const float step[4] = {-1.5f, 0, 1.5f, 0};
     for (float s : {-1.f, 1.f}) {
         float o = step[(f + (s > 0 ? 2 : 0)) % 4];
-        Draw(c, Ellipse(Pt(16 + s * 5.5f + o, 28.3f - (o == 0 ? 0.8f : 0)), 3.4f, 2.0f), Pillow(kRed, 1.6f, 0.6f), 1.0f);
+        V2 foot = Pt(16 + s * 5.5f + o, 27.4f - (o == 0 ? 0.8f : 0));
+        Draw(c, Capsule(Pt(16 + s * 5.0f, 23.0f), foot, 1.3f), Pillow(kGrey, 1.0f, 0.3f), 0.9f);
+        Draw(c, Ellipse(foot + Pt(0, 0.8f), 3.6f, 2.2f), Pillow(kRed, 1.6f, 0.6f), 1.0f);
     }
     // Dome.
     Sdf dome = Intersect(Ellipse(base, 12.5f, 15.5f), RoundBox(Pt(16, base.y - 8), Pt(14, 8.5f), 0.1f));
