@@ -31,7 +31,8 @@ struct JoystickScript {
 struct State {
     int msPerFrame = 10;
     std::uint32_t clock = kStartClock;
-    std::int64_t timestamp = kStartTimestamp;  // at timestampClock
+    // The local date and time in ms at the clock reading timestampClock; it advances with the clock.
+    std::int64_t timestampMs = kStartTimestamp * 1000;
     std::uint32_t timestampClock = kStartClock;
     std::vector<KeyScript> keys;
     std::vector<JoystickScript> joystick;
@@ -83,9 +84,11 @@ void ExitProcess(int code) { throw headless::ProgramExit{code}; }
 std::uint32_t timeGetTime() { return S().clock; }
 std::uint32_t GetTickCount() { return S().clock; }
 
+static std::int64_t CurrentTimestampMs() { return S().timestampMs + (S().clock - S().timestampClock); }
+
 std::int64_t GetCurrentTimestamp() {
-    const std::uint32_t elapsed = S().clock - S().timestampClock;
-    return S().timestamp + elapsed / 1000;
+    const std::int64_t ms = CurrentTimestampMs();
+    return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
 }
 
 void PauseMilliseconds(int ms) {
@@ -162,11 +165,16 @@ void Reset() {
 }
 
 void SetMsPerFrame(int ms) { S().msPerFrame = ms; }
-void SetClock(std::uint32_t ms) { S().clock = ms; }
+void SetClock(std::uint32_t ms) {
+    // The date and time run on from where they were.
+    S().timestampMs = CurrentTimestampMs();
+    S().timestampClock = ms;
+    S().clock = ms;
+}
 void AdvanceClock(std::uint32_t ms) { S().clock += ms; }
 void SetRandomSeed(std::uint32_t seed) { plat::SeedRandom(seed); }
 void SetTimestamp(std::int64_t secondsSince1970) {
-    S().timestamp = secondsSince1970;
+    S().timestampMs = secondsSince1970 * 1000;
     S().timestampClock = S().clock;
 }
 

@@ -89,6 +89,10 @@ TEST(System, HeadlessClocksAdvanceByFrameAndPause) {
     EXPECT_EQ(FormatTimestamp("%ss", GetCurrentTimestamp()), "40");
     headless::AdvanceClock(2500);
     EXPECT_EQ(FormatTimestamp("%ss", GetCurrentTimestamp()), "42");
+    headless::SetClock(5);  // the date and time run on from where they were
+    EXPECT_EQ(GetCurrentTimestamp(), 1000000002);
+    headless::AdvanceClock(500);
+    EXPECT_EQ(GetCurrentTimestamp(), 1000000003);
 }
 
 TEST(System, Cp1252ToUtf8) {
