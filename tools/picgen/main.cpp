@@ -131,7 +131,53 @@ bool WriteContactSheet(const std::string& path, const std::vector<std::pair<std:
 }
 }  // namespace
 
+// A look at how the pictures sit together in a round: background, map tiles, side panel and a few
+// figures, for each of the five maps (picgen --preview <roundMaps.bin> <out dir>).
+int Preview(const std::string& mapsPath, const std::string& outDir) {
+    FILE* f = std::fopen(mapsPath.c_str(), "rb");
+    if (!f) return 1;
+    std::vector<unsigned char> maps(5 * 565);
+    bool ok = std::fread(maps.data(), 1, maps.size(), f) == maps.size();
+    std::fclose(f);
+    if (!ok) return 1;
+    Image tiles = pics::TileSheet(), panel = pics::SidePanel(), hero = pics::HeroSheet(), meter = pics::BonusMeterStrip();
+    Image walker = pics::WalkerSheet(), chaser = pics::ChaserSheet(), fuse = pics::FuseSheet();
+    auto keyed = [](Image& dst, const Image& src, int sx, int sy, int w, int h, int dx, int dy) {
+        std::vector<std::uint8_t> rgb = art::FlattenRgb(src);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::uint8_t* p = &rgb[(std::size_t(sy + y) * src.w + sx + x) * 3];
+                if (p[0] || p[1] || p[2]) dst.Set(dx + x, dy + y, {float(p[0]), float(p[1]), float(p[2])});
+            }
+    };
+    for (int k = 1; k <= 5; ++k) {
+        Image screen(800, 600);
+        screen.Fill({0, 0, 0});
+        art::Paste(screen, pics::RoundBackground(k), 30, 30);
+        const unsigned char* cells = maps.data() + (k - 1) * 565 + 90;
+        int bombs = 0;
+        for (int r = 0; r < 19; ++r)
+            for (int c = 0; c < 19; ++c) {
+                int v = cells[r * 25 + c];
+                if (v >= 2) keyed(screen, tiles, ((v - 1) % 16) * 32, ((v - 1) / 16) * 32, 32, 32, c * 32, r * 32);
+                if (v == 17) keyed(screen, fuse, 64, 0, 32, 32, c * 32, r * 32 - 8);
+                if (v >= 17 && v <= 40) ++bombs;
+            }
+        art::Paste(screen, panel, 606, 0);
+        art::Paste(screen, Image(), 0, 0);
+        keyed(screen, meter, 30, 32 * k, 120, 32, 644, 116);
+        keyed(screen, hero, 32 * (5 + k), 0, 30, 31, 9 * 32, 6 * 32 - 2);
+        keyed(screen, walker, 32 * k, 0, 32, 32, 5 * 32, 10 * 32);
+        keyed(screen, chaser, 32 * k, 0, 32, 32, 12 * 32, 14 * 32);
+        keyed(screen, hero, 32 * 10, 32 * (1 + k), 30, 31, 14 * 32, 3 * 32);
+        art::WritePng(outDir + "/preview-round" + std::to_string(k) + ".png", screen, false, false, 1);
+        std::printf("round %d: %d bombs\n", k, bombs);
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--preview") return Preview(argv[2], argv[3]);
     if (argc < 2) {
         std::fprintf(stderr, "usage: picgen <asset dir> [--no-contact-sheet]\n");
         return 2;

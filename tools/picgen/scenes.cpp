@@ -227,11 +227,11 @@ Image NightCity() {
             if (rnd() < 0.35f) FillShape(img, Capsule(Pt(x + w / 2, top), Pt(x + w / 2, top - 18), 1.2f), c);
             if (rnd() < 0.3f) FillShape(img, Polygon({Pt(x, top), Pt(x + w / 2, top - 16), Pt(x + w, top)}), c);
             // Lit windows.
-            float lit = 0.25f + 0.1f * L;
+            float lit = 0.18f + 0.08f * L;
             for (float wy = top + 8; wy < img.h - 6; wy += 11)
                 for (float wx = x + 5; wx < x + w - 6; wx += 8)
                     if (rnd() < lit) {
-                        Col wc = Mix(Hex(0xFFD27A), Hex(0xFFF2C0), rnd()) * (0.55f + 0.2f * L);
+                        Col wc = Mix(Hex(0xFFD27A), Hex(0xFFF2C0), rnd()) * (0.42f + 0.16f * L);
                         for (int yy = 0; yy < 5; ++yy)
                             for (int xx = 0; xx < 4; ++xx) img.Set(int(wx) + xx, int(wy) + yy, wc);
                     }
@@ -308,7 +308,7 @@ Image AuroraIce() {
             }
         }
     PeakRange(img, {{120, 200, 170}, {420, 180, 190}, {270, 250, 150}, {560, 260, 130}, {-30, 280, 120}},
-              452, Hex(0x6A84BC), Hex(0x24345E), Hex(0xDCE8FF), 60, 75);
+              452, Hex(0x6A84BC), Hex(0x24345E), Hex(0xBCCBEA), 60, 75);
     PeakRange(img, {{60, 350, 110}, {330, 340, 130}, {520, 365, 100}}, 452, Hex(0x4A64A0), Hex(0x1A2850), Hex(0xA8BCE8), 30, 76);
     // Frozen lake: a mirror of the sky, streaked.
     for (int y = 450; y < img.h; ++y)

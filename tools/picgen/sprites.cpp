@@ -128,8 +128,10 @@ Image FuseSheet() {
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x) {
                 float d = Len(Pt(x + 0.5f, y + 0.5f) - o);
-                float a = std::exp(-d * d / (2 * (4.5f + std::sin(ph) * 0.8f) * (4.5f + std::sin(ph) * 0.8f)));
-                if (a > 0.02f) c.Over(x, y, Mix(Hex(0xE03A10), Hex(0xFFB030), a), a * 0.85f);
+                // A compact glow that ends in pure black, so no dark square shows around the spark.
+                float r = 8.5f + std::sin(ph) * 1.2f;
+                float a = d < r ? std::pow(1 - d / r, 1.6f) : 0.f;
+                if (a > 0) c.Over(x, y, Mix(Hex(0xFF6A20), Hex(0xFFC040), a), std::min(1.f, a * 1.3f));
             }
         // Rays of sparks.
         for (int i = 0; i < 7; ++i) {
