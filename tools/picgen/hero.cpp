@@ -519,21 +519,18 @@ Image EntryHeroPicture() {
 }
 
 Image EntryCursor() {
+    // Drawn straight at 16 x 16: a little green figure waving, bold shapes and a thin outline.
     Image img(16, 16);
-    Xf xf;
-    xf.s = 0.5f;
-    xf.pivot = {15, 15.5f};
-    xf.at = {8, 8};
-    Pen pen{img, xf, 0.8f};
-    Palette green;
-    green.suit = Hex(0x34C84A);
-    green.hood = Hex(0x1E8C34);
-    green.cape = Hex(0xA8F0A0);
-    green.gold = Hex(0xD8FF6A);
-    green.skin = Hex(0xC8FFB8);
-    green.eye = Hex(0xF0FFF0);
-    green.pupil = Hex(0x103018);
-    DrawFront(pen, Stand(), green);
+    const Col green = Hex(0x46E05A), dark = Hex(0x1E9A34);
+    const float st = 0.6f;
+    Draw(img, Capsule({5.6f, 13.0f}, {5.0f, 15.0f}, 1.2f), Pillow(dark, 1, 0.3f), st);
+    Draw(img, Capsule({10.4f, 13.0f}, {11.0f, 15.0f}, 1.2f), Pillow(dark, 1, 0.3f), st);
+    Draw(img, Capsule({5.2f, 8.2f}, {2.4f, 11.0f}, 1.1f), Pillow(green, 1, 0.3f), st);
+    Draw(img, Capsule({10.8f, 8.2f}, {13.4f, 4.6f}, 1.1f), Pillow(green, 1, 0.3f), st);
+    Draw(img, TaperCapsule({8, 12.2f}, {8, 8.6f}, 2.7f, 3.1f), Pillow(green, 2.2f, 0.4f), st);
+    Draw(img, Circle({8, 4.2f}, 3.3f), Pillow(green, 2.4f, 0.6f), st);
+    FillShape(img, Circle({7.0f, 3.9f}, 0.6f), Hex(0x0C2410));
+    FillShape(img, Circle({9.0f, 3.9f}, 0.6f), Hex(0x0C2410));
     return img;
 }
 

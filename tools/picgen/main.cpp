@@ -173,6 +173,28 @@ int Preview(const std::string& mapsPath, const std::string& outDir) {
         art::WritePng(outDir + "/preview-round" + std::to_string(k) + ".png", screen, false, false, 1);
         std::printf("round %d: %d bombs\n", k, bombs);
     }
+    // The title menu: backdrop in the window, frame, title words and the four items.
+    {
+        Image screen(800, 600);
+        screen.Fill({0, 0, 0});
+        Image back = art::ScaleNearest(pics::TitleBackdrop(), 3);
+        art::Paste(screen, back, 10 + 16, -280 + 16);
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                if (!(x >= 140 && x < 662 && y < 242)) screen.Set(x, y, {0, 0, 0});
+        keyed(screen, pics::TitleWordLeft(), 0, 0, 256, 256, 180, -40);
+        keyed(screen, pics::TitleWordRight(), 0, 0, 256, 256, 370, 30);
+        Image frame = pics::TitleFrame();
+        std::vector<std::uint8_t> rgb = art::FlattenRgb(frame);
+        for (int y = 1; y < frame.h; ++y)
+            for (int x = 0; x < frame.w; ++x) {
+                const std::uint8_t* p = &rgb[(std::size_t(y) * frame.w + x) * 3];
+                if (!(p[0] == 0 && p[1] == 0 && p[2] == 100)) screen.Set(120 + x, y - 1, {float(p[0]), float(p[1]), float(p[2])});
+            }
+        const int ys[4] = {245, 305, 365, 430};
+        for (int i = 0; i < 4; ++i) keyed(screen, pics::MenuItemPicture(i), 0, 0, 256, 256, 260, ys[i]);
+        art::WritePng(outDir + "/preview-title.png", screen, false, false, 1);
+    }
     return 0;
 }
 
