@@ -337,8 +337,8 @@ Image FrontFrame(const FrontPose& p, const Palette& pal = {}) {
 
 SidePose Walk(int f) {
     // Contact, passing, contact (other leg), passing.
-    static const float thighF[4] = {28, 4, -22, 2}, shinF[4] = {10, -22, -30, -4};
-    static const float thighB[4] = {-22, 2, 28, 4}, shinB[4] = {-30, -4, 10, -22};
+    static const float thighF[4] = {36, 6, -28, 0}, shinF[4] = {16, -30, -42, -8};
+    static const float thighB[4] = {-28, 0, 36, 6}, shinB[4] = {-42, -8, 16, -30};
     SidePose p;
     p.lean = 6;
     p.thighF = thighF[f];
@@ -350,7 +350,7 @@ SidePose Walk(int f) {
     p.foreF = swing * 32 + 35;
     p.armB = -swing * 32;
     p.foreB = -swing * 32 + 35;
-    p.bob = (f % 2) ? -0.6f : 0.f;
+    p.bob = (f % 2) ? -0.4f : 0.6f;
     p.wave = (f % 2) ? 0.8f : -0.3f;
     p.cape = 0;
     return p;
