@@ -6,6 +6,7 @@
 #include "game/seams.h"
 #include "game/state.h"
 #include "game/timing.h"
+#include "game/title.h"
 #include "platform/display.h"
 #include "platform/draw2d.h"
 #include "platform/input.h"
@@ -32,6 +33,7 @@ void ProgramStart() {
     ResetTimingState();
     ResetScreenshotState();
     ResetFlowState();
+    ResetTitleState();
     ResetRoundStepsState();
 
     PlatformStart();

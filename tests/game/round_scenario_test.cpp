@@ -58,6 +58,7 @@ protected:
         fs::create_directories(dir_);
         old_ = fs::current_path();
         fs::current_path(dir_);
+        headless::ScriptKey(scan::Escape, 1, 2);  // skips the title's intro to its menu
         headless::ScriptKey(scan::Return, 3, 4);
     }
     void TearDown() override { fs::current_path(old_); }
