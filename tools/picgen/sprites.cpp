@@ -452,7 +452,9 @@ Image ParticleGlow(int which) {
             float dx = x + 0.5f - 64, dy = y + 0.5f - 64;
             float r = std::sqrt(dx * dx + dy * dy) / 62.f;
             if (r >= 1) continue;
-            float fall = std::pow(1 - r, 2.2f);
+            float ang = std::atan2(dy, dx);
+            float rays = 1 + 0.12f * std::pow(0.5f + 0.5f * std::cos(ang * 6 + which), 2.f) * Smooth(0.05f, 0.4f, r);
+            float fall = std::pow(1 - r, 2.2f) * rays;
             float core = std::exp(-r * r * 40);
             Col c = Mix(outs[which], mids[which], Smooth(0.0f, 0.55f, fall));
             c = Mix(c, cores[which], core);
