@@ -105,6 +105,25 @@ void PaceToRefreshRate() {
     nextFrameAt += period;
 }
 
+// Some drivers accept the vsync request and then present at once. Sixty flips that take less than
+// half their refresh periods mean no wait took place: from then on the flip paces itself.
+Uint64 vsyncCheckStart = 0;
+int vsyncCheckFlips = 0;
+void CheckVsyncHolds() {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (vsyncCheckFlips++ == 0) {
+        vsyncCheckStart = now;
+        return;
+    }
+    if (vsyncCheckFlips < 61) return;
+    const Uint64 period = SDL_GetPerformanceFrequency() / static_cast<Uint64>(DisplayRefreshRate());
+    if (now - vsyncCheckStart < 60 * period / 2) {
+        vsync = false;
+        nextFrameAt = 0;
+    }
+    vsyncCheckFlips = 0;
+}
+
 void CloseRequested() {
     if (void (*handler)() = plat::CloseRequestHandler()) handler();
     ExitProcess(0);
@@ -127,6 +146,7 @@ void HandleEvents() {
                 case SDL_WINDOWEVENT_SHOWN:
                     active = true;
                     nextFrameAt = 0;
+                    vsyncCheckFlips = 0;
                     break;
                 default:
                     break;
@@ -208,6 +228,7 @@ int OpenFullScreenDisplay(int width, int height, int, const std::string& title) 
     SDL_ShowCursor(SDL_DISABLE);
     active = true;
     nextFrameAt = 0;
+    vsyncCheckFlips = 0;
     return 1;
 }
 
@@ -228,6 +249,7 @@ void BackendPresent(const std::uint16_t* pixels) {
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
     if (!vsync) PaceToRefreshRate();
     SDL_RenderPresent(renderer);
+    if (vsync) CheckVsyncHolds();
 }
 
 bool BackendListDisplayModes(std::vector<DisplayModeInfo>& modes) {
