@@ -195,6 +195,25 @@ int Preview(const std::string& mapsPath, const std::string& outDir) {
         for (int i = 0; i < 4; ++i) keyed(screen, pics::MenuItemPicture(i), 0, 0, 256, 256, 260, ys[i]);
         art::WritePng(outDir + "/preview-title.png", screen, false, false, 1);
     }
+    // The bonus screen with its texts (bold 32-point and 16-point sans as the game's fonts 2 and 1).
+    {
+        Image screen(800, 600);
+        screen.Fill({0, 0, 0});
+        keyed(screen, pics::BonusScreenPicture(), 0, 0, 500, 500, 150, 50);
+        struct T {
+            const char* text;
+            float size;
+            art::Col c;
+            int x, y;
+        };
+        const T texts[] = {{"You've gotten", 32, {50, 50, 50}, 215, 275},   {"22 Fire Bombs.", 32, {50, 50, 50}, 260, 325},
+                           {"20000 Pts.", 32, {50, 50, 50}, 305, 405},      {"You've gotten", 32, {255, 235, 50}, 210, 270},
+                           {"22 Fire Bombs.", 32, {255, 235, 50}, 255, 320}, {"Pts.", 32, {255, 235, 50}, 432, 400},
+                           {"20000", 32, {200, 0, 200}, 300, 400},           {"22", 32, {200, 0, 200}, 255, 320},
+                           {"Press space or escape to continue", 16, {80, 80, 80}, 230, 490}};
+        for (const T& t : texts) art::DrawTextPlain(screen, art::RenderText(t.text, t.size * 1.333f), t.x, t.y, t.c);
+        art::WritePng(outDir + "/preview-bonus.png", screen, false, false, 1);
+    }
     return 0;
 }
 

@@ -453,44 +453,46 @@ Image TitleFrame() {
 // ---- Bonus screen picture: a medallion; the texts stand on its lower half ----
 Image BonusScreenPicture() {
     Image img(500, 500);
-    V2 c = Pt(250, 255);
+    V2 c = Pt(250, 250);  // the texts of the screen stand on the disc: keep it wide
     // Rays behind the medallion.
     for (int y = 0; y < 500; ++y)
         for (int x = 0; x < 500; ++x) {
             float dx = x + 0.5f - c.x, dy = y + 0.5f - c.y;
             float r = std::sqrt(dx * dx + dy * dy);
-            if (r > 245 || r < 150) continue;
+            if (r > 249 || r < 170) continue;
             float a = std::atan2(dy, dx);
             float ray = Smooth(0.55f, 0.75f, 0.5f + 0.5f * std::cos(a * 16));
-            float fade = Clamp01((245 - r) / 40);
+            float fade = Clamp01((249 - r) / 30);
             if (ray * fade > 0.01f) img.Over(x, y, Mix(Hex(0xFF6A1E), Hex(0xFFC83A), ray), ray * fade);
         }
-    Draw(img, Circle(c, 210), Pillow(Hex(0xFFC22E), 14, 0.9f), 3, Hex(0x3A2004));
+    Draw(img, Circle(c, 229), Pillow(Hex(0xFFC22E), 14, 0.9f), 3, Hex(0x3A2004));
     // Inner disc, deep violet, lighter to the top.
     for (int y = 0; y < 500; ++y)
         for (int x = 0; x < 500; ++x) {
             float d = Len(Pt(x + 0.5f, y + 0.5f) - c);
-            if (d > 193) continue;
-            float t = (y - (c.y - 193)) / 386.f;
+            if (d > 213) continue;
+            float t = (y - (c.y - 213)) / 426.f;
             Col col = Mix(Hex(0x3A2A8A), Hex(0x140E3A), t);
-            col = Mix(col, Hex(0x6A4AC8), std::exp(-std::pow((d - 150) / 60.f, 2)) * 0.15f);
-            img.Over(x, y, col, Clamp01(193 - d + 0.5f));
+            col = Mix(col, Hex(0x6A4AC8), std::exp(-std::pow((d - 165) / 60.f, 2)) * 0.15f);
+            img.Over(x, y, col, Clamp01(213 - d + 0.5f));
         }
-    FillShape(img, Subtract(Circle(c, 194), Circle(c, 190)), Hex(0x7A4A10));
+    FillShape(img, Subtract(Circle(c, 214), Circle(c, 210)), Hex(0x7A4A10));
     // Ring of little bombs on the gold.
     for (int i = 0; i < 16; ++i) {
         float a = (i * 22.5f + 11.25f) * kPi / 180;
-        V2 p = c + Pt(std::cos(a) * 202, std::sin(a) * 202);
+        V2 p = c + Pt(std::cos(a) * 221, std::sin(a) * 221);
         if (std::sin(a) < -0.55f) continue;  // leave the top free for the title
         Draw(img, Circle(p, 4.5f), Pillow(Hex(0xE2262E), 3, 0.8f), 1.0f);
     }
+    // A dark ribbon across the bottom of the ring, for the line that says how to go on.
+    Draw(img, RoundBox(Pt(255, 450), Pt(192, 18), 9), Pillow(Hex(0x241A4C), 6, 0.1f), 2.5f, Hex(0x7A4A10));
     // Title: BONUS! with two fire bombs.
     Mask m = RenderText("BONUS!", 64, "", 1);
-    DrawTextArt(img, m, 250, 150, Hex(0xFFF2A0), Hex(0xFF7A1E), 4, Hex(0x2A0A04), 5, 0.8f);
+    DrawTextArt(img, m, 250, 140, Hex(0xFFF2A0), Hex(0xFF7A1E), 4, Hex(0x2A0A04), 5, 0.8f);
     Mask m2 = RenderText("FIRE BOMBS", 22, "", 2);
-    DrawTextArt(img, m2, 250, 98, Hex(0xFFFFFF), Hex(0xFFB0A0), 2, Hex(0x2A0A04), 2, 0.3f);
+    DrawTextArt(img, m2, 250, 86, Hex(0xFFFFFF), Hex(0xFFB0A0), 2, Hex(0x2A0A04), 2, 0.3f);
     for (float sx : {-1.f, 1.f}) {
-        V2 b = Pt(250 + sx * 165, 160);
+        V2 b = Pt(250 + sx * 160, 150);
         Glow(img, b + Pt(10, -22), 28, Hex(0xFF8A2A), 0.9f);
         DrawBomb(img, b.x, b.y, 22, true);
     }
