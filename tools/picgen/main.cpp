@@ -6,6 +6,7 @@
 #include <thread>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -238,7 +239,11 @@ int main(int argc, char** argv) {
         workers.emplace_back([&] {
             for (std::size_t i; (i = next++) < items.size();) {
                 auto t0 = std::chrono::steady_clock::now();
-                made[i] = items[i].make();
+                try {
+                    made[i] = items[i].make();
+                } catch (const std::exception& e) {  // a missing font, say: the item is reported below
+                    std::fprintf(stderr, "picgen: %s: %s\n", items[i].name.c_str(), e.what());
+                }
                 if (std::getenv("PICGEN_TIMES"))
                     std::fprintf(stderr, "%-26s %6.0f ms\n", items[i].name.c_str(),
                                  std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
