@@ -20,8 +20,12 @@ int dizzyStarOffsetX = 0;
 int dizzyStarBackOffset = 0;
 int dizzyStarFrame = 0;
 
+// 25 x cos(phase x pi / 180), evaluated in double and rounded once to the integer. In float steps
+// position 420 gives exactly 12.5, which would round to 12; the game's wider evaluation gives a
+// value just above the half, 13.
 int StarOffset(int phase) {
-    return RoundToInt(25.0f * std::cos(static_cast<float>(phase) * g.pi / 180.0f));
+    const double radians = static_cast<double>(phase) * (static_cast<double>(g.pi) / 180.0);
+    return RoundToInt(25.0 * std::cos(radians));
 }
 
 int BackOffset(int phase) { return (phase > 0 && phase < 180) ? 80 : 0; }

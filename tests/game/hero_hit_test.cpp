@@ -97,6 +97,22 @@ TEST_F(HeroHitTest, TheDizzyStarsCircleOverTheLyingHero) {
     EXPECT_EQ(Pixel(294, y), 0);
     EXPECT_EQ(Pixel(341, y - 9), 0);  // the stars' top edge is 15 above the hero's
     EXPECT_EQ(Pixel(341, y - 8), kRed);
+
+    // Forty-four frames on, the first star's position is 176 before its step. The third star's
+    // position 420 gives 25 x cos 60 degrees just above 12.5 (not exactly 12.5), so offset 13.
+    for (int i = 0; i < 44; ++i) DrawHero();
+    FillScreen(0, 0, 0);
+    DrawHero();
+    PresentFrame();
+    // First star: offset -25 from 176, near half at 180: x 291..306.
+    EXPECT_EQ(Pixel(291, y), kRed);
+    EXPECT_EQ(Pixel(306, y), kRed);
+    // Second star: position 300, offset 12 (from 12.499995), near half: x 320..335.
+    EXPECT_EQ(Pixel(320, y), kRed);
+    // Third star over it: offset 13, far half at 60: x 321..336.
+    EXPECT_EQ(Pixel(321, y), kBlue);
+    EXPECT_EQ(Pixel(336, y), kBlue);
+    EXPECT_EQ(Pixel(337, y), 0);
 }
 
 }  // namespace
