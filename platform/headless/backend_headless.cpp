@@ -6,6 +6,8 @@
 #include <iostream>
 #include <mutex>
 
+#include "audio.h"
+#include "draw_internal.h"
 #include "internal.h"
 #include "platform/display.h"
 #include "platform/headless.h"
@@ -154,6 +156,10 @@ namespace headless {
 void Reset() {
     ReleaseModulePlayer();
     S() = State{};
+    plat::ClearSounds();
+    plat::ResetQuads();
+    plat::ResetDrawing();
+    plat::ResetFonts();
     plat::ClearSprites();
     plat::CloseAllFiles();
     plat::ResetCodecs();
