@@ -36,7 +36,9 @@ TEST_F(ActorsTest, OnlyTheFirstWalkerTouchingTheHeroKnocksHimDown) {
     Add(Walker, 290.0f, 505.0f);
     g.heroJumping = 0;
     g.heroFalling = 1;
+    LoadMarkerSounds();
     UpdateActors();
+    EXPECT_EQ(SoundsStarted(), (1 << 5) | (1 << 2));  // one hit; both walkers start to fall
     EXPECT_EQ(g.heroHit, 1);
     EXPECT_EQ(g.jumpHeight, 100);
     EXPECT_EQ(g.heroJumping, 1);

@@ -86,11 +86,13 @@ TEST_F(BombsTest, TheFirstBombIsAFireBombAndEachFireBombLightsTheNextInOrder) {
 
 TEST_F(BombsTest, TheMeterRaisesTheMultiplierAtThe9thAnd20thFireBombAndThe10thReleasesAPowerBall) {
     int score = 0;
+    LoadMarkerSounds();
     for (int id = 17; id <= 39; ++id) {
         const int n = id - 16;  // the n-th fire bomb
         SCOPED_TRACE(n);
         score += 200 * g.scoreMultiplier;
         Take(id);
+        EXPECT_EQ(SoundsStarted(), (1 << 4) | (n >= 10 ? 1 << 9 : 0));  // sound 9 loops from the 10th on
         EXPECT_EQ(g.score, score);
         EXPECT_EQ(g.scoreMultiplier, n >= 20 ? 3 : n >= 9 ? 2 : 1);
         EXPECT_EQ(g.bonusMeter, n % 11);
@@ -135,9 +137,12 @@ TEST_F(BombsTest, NoPickupWhileTheHeroIsHitAndAStrayBombCellIsOnlyClearedAndCoun
 }
 
 TEST_F(BombsTest, APlainBombBetweenFireBombsChangesNoCount) {
+    LoadMarkerSounds();
     Take(17);
+    EXPECT_EQ(SoundsStarted(), 1 << 4);
     const int meter = g.bonusMeter, collected = g.fireBombsCollected, inRow = g.fireBombsInRow;
     Take(25);
+    EXPECT_EQ(SoundsStarted(), 1 << 3);
     EXPECT_EQ(g.bonusMeter, meter);
     EXPECT_EQ(g.fireBombsCollected, collected);
     EXPECT_EQ(g.fireBombsInRow, inRow);

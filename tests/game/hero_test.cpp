@@ -118,7 +118,10 @@ TEST_F(HeroTest, APressInTheAirEndsTheArcWhereItIs) {
     const int start = headless::FrameCount();
     headless::ScriptKey(scan::Space, start, start + 10);
     headless::ScriptKey(scan::Space, start + 30, start + 31);
-    for (int i = 0; i < 30; ++i) Pass();
+    LoadMarkerSounds();
+    Pass();
+    EXPECT_EQ(SoundsStarted(), 1 << 1);  // the jump sound
+    for (int i = 1; i < 30; ++i) Pass();
     ASSERT_EQ(g.heroJumping, 1);
     const float heightAtPress = g.heroY;
     Pass();
@@ -126,6 +129,7 @@ TEST_F(HeroTest, APressInTheAirEndsTheArcWhereItIs) {
     EXPECT_EQ(g.heroOnGround, 0);
     EXPECT_EQ(g.jumpKeyHeld, 1);
     EXPECT_NEAR(g.heroY, heightAtPress, 0.1f);  // the fall starts from rest
+    EXPECT_EQ(SoundsStarted(), 0);                // a press in the air is silent
     ASSERT_GT(PassesUntilLanded(), 0);
     EXPECT_EQ(g.heroY, 544.0f);
     EXPECT_EQ(g.score, 10);  // one jump start only

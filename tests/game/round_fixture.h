@@ -12,6 +12,7 @@
 #include "game/state.h"
 #include "platform/headless.h"
 #include "platform/lists.h"
+#include "platform/sound.h"
 #include "platform/sprites.h"
 #include "tilemap/tilemap.h"
 
@@ -48,6 +49,24 @@ inline void LoadSolidSprite(int n, int width, int height) {
     const std::vector<unsigned char> bmp = SolidBmp(width, height, 200, 200, 200);
     ASSERT_NE(LoadSpriteImagePlain(n, bmp.data(), bmp.size()), 0);
 }
+
+// Sounds as markers: sound n (1 to 9) is a click of 48 samples at level 2^n, so the mix just after a
+// step is the sum of the sounds the step started (or that still loop), one bit per sound.
+inline void LoadMarkerSounds() {
+    for (int n = 1; n <= 9; ++n) {
+        std::vector<unsigned char> wav = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
+                                          16, 0, 0, 0, 1, 0, 1, 0, 0x44, 0xAC, 0, 0, 0x88, 0x58, 1, 0,
+                                          2, 0, 16, 0, 'd', 'a', 't', 'a', 96, 0, 0, 0};
+        for (int i = 0; i < 48; ++i) {
+            wav.push_back(static_cast<unsigned char>((1 << n) & 0xFF));
+            wav.push_back(static_cast<unsigned char>((1 << n) >> 8));
+        }
+        wav[4] = static_cast<unsigned char>(wav.size() - 8);
+        ASSERT_NE(LoadSoundFromMemory(n, wav.data(), wav.size()), 0) << n;
+    }
+}
+// The sounds started since the last call, bit n for sound n; the clicks started before have ended.
+inline int SoundsStarted() { return headless::RenderAudio(64)[2 * 16]; }
 
 // Cell values by character: '#' solid 64, '.' empty, 'A'..'X' the bombs 17..40, 'h' hero start 255,
 // 's' spawn point 254, 'c' chaser start 253. The grid gets the map's extra column and row of zeros.

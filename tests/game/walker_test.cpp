@@ -80,11 +80,18 @@ TEST_F(WalkerTest, FallsWithoutMovingSidewaysAndBecomesItsNextKindBelowY540) {
         w.x = 400.0f;  // open air over the bottom row
         w.y = 300.0f;
         const int particles = GetListSize(g.particleList);
+        LoadMarkerSounds();
         int passes = 0;
         while (ActorAt(0).kind == Walker && passes < 1000) {
             Pass();
             ++passes;
-            if (ActorAt(0).kind == Walker) EXPECT_LE(ActorAt(0).y, 540.0f);
+            const int sounds = SoundsStarted();
+            if (ActorAt(0).kind == Walker) {
+                EXPECT_LE(ActorAt(0).y, 540.0f);
+                EXPECT_EQ(sounds, passes == 1 ? 1 << 2 : 0) << passes;  // sound 2 once, as the fall starts
+            } else {
+                EXPECT_EQ(sounds, 1 << 7);  // sound 7 at the change of kind
+            }
         }
         const Actor& a = ActorAt(0);
         EXPECT_EQ(a.kind, c.nextKind);
@@ -106,7 +113,9 @@ TEST_F(WalkerTest, AReleaseAddsAWalkerAtTheSpawnPointThatTakesTheRestOfTheTurn) 
     Actor& w = AddOnPlatform();
     w.x = 321.0f;  // turns at once, which counts 1
     const int particles = GetListSize(g.particleList);
+    LoadMarkerSounds();
     Pass();
+    EXPECT_EQ(SoundsStarted(), 1 << 6);  // the release; the new walker stands on the releaser's ground
     ASSERT_EQ(GetListSize(g.actorList), 2);
     const Actor& releasing = ActorAt(0);
     EXPECT_EQ(releasing.x, 321.0f);  // not moved further this pass
@@ -126,6 +135,7 @@ TEST_F(WalkerTest, AReleaseAddsAWalkerAtTheSpawnPointThatTakesTheRestOfTheTurn) 
     // Both take their own turns from the next pass on; the released one falls from the spawn point.
     Pass();
     EXPECT_EQ(ActorAt(1).vx, 1.0f);
+    EXPECT_EQ(SoundsStarted(), 1 << 2);
 }
 
 TEST_F(WalkerTest, TheQuotaStopsReleasesAndTheKindIndexStaysInsideTheTable) {
