@@ -168,6 +168,61 @@ TEST_F(HeroTest, WalkingIntoAWallCellMeetsThePushOfThreePixels) {
     }
 }
 
+TEST_F(HeroTest, SideWallsPushThreePixelsAndAHeadBumpSnapsBelowTheCeiling) {
+    struct Case {
+        int facing;
+        float x;
+        float xAfter;
+        float yAfter;
+    };
+    // A wall cell in column 8 of the bottom row (x 256..287); the hero stands on the frame row.
+    const Case cases[] = {
+        {0, 242.0f, 245.0f, 576.0f},  // top centre in the wall: pushed right (242 < 32 x 8 - 11), head bumped
+        {0, 246.0f, 246.0f, 576.0f},  // not below the limit: no push, but the head bump all the same
+        {1, 236.0f, 233.0f, 544.0f},  // two pixels right of the picture in the wall: above the limit 235
+        {1, 235.0f, 235.0f, 544.0f},  // at the limit: the comparison is strict
+        {-1, 236.0f, 236.0f, 544.0f},  // no direction: no side probe
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.facing << " " << c.x);
+        std::vector<std::string> rows = OpenField();
+        rows[17] = "#.......#.........#";
+        SetGrid(rows);
+        g.heroActive = 0;
+        g.heroJumping = 0;
+        g.heroFacing = c.facing;
+        g.heroX = c.x;
+        g.heroY = 544.0f;
+        ProbeHeroCells();
+        MoveHero();
+        EXPECT_EQ(g.heroX, c.xAfter);
+        EXPECT_EQ(g.heroY, c.yAfter);
+    }
+
+    // Rising into a ceiling cell (row 5, y 160..191): the top of the row under it, the arc ends,
+    // and neither the falling nor the ground flag changes.
+    std::vector<std::string> rows = OpenField();
+    rows[5] = "#########.........#";
+    SetGrid(rows);
+    g.heroActive = 1;
+    g.heroX = 240.0f;
+    g.heroY = 190.5f;
+    g.heroJumping = 1;
+    g.jumpAngle = 150.0f;
+    g.jumpBaseY = 400.0f;
+    g.jumpHeight = 270;
+    g.fallSpeed = 4.0f;
+    g.heroFalling = 0;
+    g.heroOnGround = 0;
+    ProbeHeroCells();
+    MoveHero();
+    EXPECT_EQ(g.heroY, 192.0f);
+    EXPECT_EQ(g.heroJumping, 0);
+    EXPECT_EQ(g.fallSpeed, 0.9f / 15.0f);  // set to 0, then one pass of gravity
+    EXPECT_EQ(g.heroFalling, 0);
+    EXPECT_EQ(g.heroOnGround, 0);
+}
+
 TEST_F(HeroTest, BothDirectionsHeldFaceLeftAndStepTheWalkFrameTwice) {
     ASSERT_GT(PassesUntilLanded(), 0);
     const float x = g.heroX;
