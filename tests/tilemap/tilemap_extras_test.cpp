@@ -18,7 +18,9 @@ class Extras : public ::testing::Test {
 protected:
     void SetUp() override {
         headless::Reset();
-        dir_ = fs::path(FUSELARK_BUILD_DIR) / "tests" / "tilemap_extras_files";
+        // One folder per test: the tests run side by side in separate processes.
+        dir_ = fs::path(FUSELARK_BUILD_DIR) / "tests" / "tilemap_extras_files" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
