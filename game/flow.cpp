@@ -20,6 +20,7 @@
 #include "platform/sprites.h"
 #include "platform/system.h"
 #include "platform/unpack.h"
+#include "scores/table.h"
 #include "tilemap/tilemap.h"
 
 namespace {
@@ -70,7 +71,7 @@ void FindMarker(int value, int& column, int& row) {
 }
 
 // GameEnd's test: a score above entry 100 of the table goes to the name entry.
-Stage AfterGame() { return g.score > g.hsScores[100] ? Stage::NameEntry : Stage::TitleRestart; }
+Stage AfterGame() { return g.score > hs.hsScores[100] ? Stage::NameEntry : Stage::TitleRestart; }
 
 }  // namespace
 
@@ -114,7 +115,8 @@ Stage RunStage(Stage stage) {
         case Stage::GameEnd: return GameEnd();
         case Stage::NameEntry:
             RunNameEntry();
-            return Stage::TitleRestart;
+            // The score view that follows the name entry ends by restarting the title.
+            return JumpPending() ? TakeJump() : Stage::TitleRestart;
     }
     return Stage::TitleRestart;
 }

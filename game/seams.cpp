@@ -14,22 +14,8 @@ void LoadStartUpAssets() {
     LoadStartUpSounds();
 }
 
-void ResetHighScores() {
-    for (int i = 0; i <= 100; ++i) {
-        g.hsNames[i] = "Fuselark";
-        g.hsScores[i] = 10000 - 100 * i;
-        g.hsRounds[i] = 1;
-    }
-}
-
-// Until the score file can be read, a present file gives the default table too.
-void LoadHighScores() { ResetHighScores(); }
-
-// Until the bonus screen exists, the award is added at once.
-void ShowFireBombBonus() { g.score += g.bonusAward; }
-
-// Until the name entry exists, a qualifying game goes straight back to the title.
-void RunNameEntry() {}
+// The high-score table and its file live in scores/; the bonus screen in game/bonus_screen.cpp, the
+// name entry in game/name_entry.cpp.
 
 namespace {
 ItemBytes Item(const std::string& name) {

@@ -6,15 +6,17 @@
 // Start-up: the pictures, quads and sounds loaded once for the whole run.
 void LoadStartUpAssets();
 
-// The high-score table at start-up: the default table, or the table from "hscr.dat".
-void ResetHighScores();
-void LoadHighScores();
+// The high-score table at start-up: the default table (ResetHighScores), or the table from
+// "hscr.dat" (LoadHighScores).
+#include "scores/score_file.h"
+#include "scores/table.h"
 
 // The bonus screen after a round cleared with 20 to 24 fire bombs: shows bonusAward and adds it to
 // the score when it ends.
 void ShowFireBombBonus();
 
-// The name entry after a qualifying game, which goes on through the score view; the title follows.
+// The name entry after a qualifying game, which goes on through the score view; that ends by
+// recording JumpTo(Stage::TitleRestart).
 void RunNameEntry();
 
 // The embedded background picture of round k (1 to 5), and the tile sheet.

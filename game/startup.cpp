@@ -1,5 +1,6 @@
 #include "game/startup.h"
 
+#include "game/bonus_screen.h"
 #include "game/flow.h"
 #include "game/round_steps.h"
 #include "game/screenshot.h"
@@ -15,6 +16,7 @@
 #include "platform/sprites.h"
 #include "platform/system.h"
 #include "platform/files.h"
+#include "scores/scores.h"
 
 namespace {
 
@@ -35,6 +37,8 @@ void ProgramStart() {
     ResetFlowState();
     ResetTitleState();
     ResetRoundStepsState();
+    ResetScoresState();
+    ResetBonusState();
 
     PlatformStart();
     SetCloseRequestHandler(ProgramEnd);

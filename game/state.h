@@ -120,13 +120,7 @@ struct GameGlobals {
     int starScreenY[50 + 2] = {};
     int starDepth[50 + 2] = {};
 
-    // The name entry's key reader state
-    int keyDown[255 + 2] = {};
-
-    // The high-score table: entries 0..100, best first, and the spare slot 101
-    std::string hsNames[100 + 2];
-    int hsScores[100 + 2] = {};
-    int hsRounds[100 + 2] = {};
+    // The high-score table (hs) and the key reader's keyDown belong to scores/.
 };
 
 extern GameGlobals g;

@@ -1,5 +1,7 @@
 // Numbered files with one current file.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
@@ -12,6 +14,7 @@ namespace {
 struct OpenFile {
     std::FILE* file = nullptr;
     bool lastWasWrite = false;
+    std::string name;
 };
 std::map<int, OpenFile>& Files() {
     static std::map<int, OpenFile> files;
@@ -55,7 +58,7 @@ int Open(int n, const std::string& name, bool truncate) {
         }
     }
     if (!file) return 0;
-    Files()[n] = OpenFile{file, false};
+    Files()[n] = OpenFile{file, false, name};
     currentNumber = n;
     haveCurrent = true;
     return 1;
@@ -78,6 +81,34 @@ void CloseNumberedFile(int n) {
     std::fclose(it->second.file);
     Files().erase(it);
     if (haveCurrent && currentNumber == n) haveCurrent = false;
+}
+
+int CommitNumberedFile(int n, const std::string& target) {
+    auto it = Files().find(n);
+    if (it == Files().end()) return 0;
+    std::FILE* file = it->second.file;
+    const std::string name = it->second.name;
+    Files().erase(it);
+    if (haveCurrent && currentNumber == n) haveCurrent = false;
+
+    // Every write must have reached the disk before the old file is given up.
+    bool ok = std::fflush(file) == 0 && std::ferror(file) == 0;
+    ok = ok && ::fsync(fileno(file)) == 0;
+    ok = std::fclose(file) == 0 && ok;
+    ok = ok && std::rename(name.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        std::remove(name.c_str());
+        return 0;
+    }
+    // The rename itself is made durable through the folder that holds the file.
+    const std::string::size_type slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    return 1;
 }
 
 void WriteFileLine(const std::string& text) {

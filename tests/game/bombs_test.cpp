@@ -1,6 +1,8 @@
 // Bombs: the list built from the grid, the lighting order, points, the bonus meter and multiplier,
 // the power ball of the tenth fire bomb and the end of the round at the last bomb.
 #include "game/flow.h"
+#include "platform/headless.h"
+#include "platform/input.h"
 #include "round_fixture.h"
 
 namespace {
@@ -110,7 +112,9 @@ TEST_F(BombsTest, TheMeterRaisesTheMultiplierAtThe9thAnd20thFireBombAndThe10thRe
     EXPECT_EQ(ball.bornMs, 0);
     EXPECT_FALSE(JumpPending());
 
-    // The last bomb is scored and counted like the others, then the round is cleared.
+    // The last bomb is scored and counted like the others, then the round is cleared (its bonus
+    // screen left with Space in its second pass).
+    headless::ScriptKey(scan::Space, headless::FrameCount(), headless::FrameCount() + 1);
     Take(40);
     EXPECT_EQ(g.fireBombsCollected, 24);
     EXPECT_EQ(g.bombsLeft, 0);

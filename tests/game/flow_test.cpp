@@ -13,6 +13,7 @@
 #include "game/screenshot.h"
 #include "game/startup.h"
 #include "game/state.h"
+#include "scores/table.h"
 #include "platform/headless.h"
 #include "platform/input.h"
 #include "platform/lists.h"
@@ -149,17 +150,22 @@ TEST_F(FlowTest, TheLastBombEndsTheRoundAndTheNextRoundLoads) {
 
 TEST_F(FlowTest, ClearingRoundFiveEndsTheGame) {
     constexpr int kTaken = 20;
-    EXPECT_EQ(Play(kTaken + 3, {{kTaken, [] {
+    // The score qualifies: the name entry (shown from frame 21, left with Esc in frame 23), the
+    // score view (left with Esc in frame 26), then the title.
+    headless::ScriptKey(scan::Escape, kTaken + 1, kTaken + 2);
+    headless::ScriptKey(scan::Escape, kTaken + 4, kTaken + 5);
+    EXPECT_EQ(Play(kTaken + 7, {{kTaken, [] {
                                      g.roundNumber = 5;
-                                     g.score = 1234;  // qualifies: the name entry, then the title
+                                     g.score = 1234;
                                      LastBombUnderHero();
                                  }}}),
               0);
-    EXPECT_EQ(seen[kTaken + 1].stage, Stage::Title);
+    EXPECT_EQ(seen[kTaken + 1].stage, Stage::NameEntry);
     EXPECT_EQ(seen[kTaken + 1].roundNumber, 6);
     EXPECT_EQ(seen[kTaken + 1].bombsLeft, 24);  // map 5 was read again before the game ended
     EXPECT_EQ(seen[kTaken + 1].lives, 3);
-    EXPECT_EQ(seen[kTaken + 1].speed, -150.0f);
+    EXPECT_EQ(seen[kTaken + 7].stage, Stage::Title);
+    EXPECT_EQ(seen[kTaken + 7].speed, -150.0f);
 }
 
 TEST_F(FlowTest, ALostLifeRestartsTheRoundKeepingWhatItShould) {
@@ -214,7 +220,7 @@ TEST_F(FlowTest, TheLastLifeShowsOneRoundPassThenTheGameEnds) {
 TEST(FlowStages, TheGameEndsWithTheNameEntryOnlyAboveTheLastEntry) {
     g = GameGlobals{};
     ResetFlowState();
-    g.hsScores[100] = 500;
+    hs.hsScores[100] = 500;
     struct Case { int score; Stage next; };
     for (const Case& c : {Case{500, Stage::TitleRestart}, Case{501, Stage::NameEntry}, Case{-1, Stage::TitleRestart}}) {
         SCOPED_TRACE(c.score);
@@ -248,13 +254,18 @@ TEST(FlowStages, ClearRoundAwardsTheFireBombBonusOnlyForTwentyToTwentyFour) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fireBombs);
         g = GameGlobals{};
+        InitGameData();  // the stars and fonts of the bonus screen
         ResetFlowState();
         g.roundNumber = 2;
         g.score = 1000;
         g.fireBombsCollected = c.fireBombs;
+        // The bonus screen, when it comes, is left with Space in its second pass.
+        headless::ScriptKey(scan::Space, headless::FrameCount(), headless::FrameCount() + 1);
         const std::uint32_t before = timeGetTime();
+        const int framesBefore = headless::FrameCount();
         ClearRound();
-        EXPECT_EQ(timeGetTime() - before, 1000u);
+        EXPECT_EQ(headless::FrameCount() - framesBefore, c.award != 0 ? 2 : 0);
+        EXPECT_EQ(timeGetTime() - before, 1000u + 10u * static_cast<unsigned>(headless::FrameCount() - framesBefore));
         EXPECT_EQ(g.roundNumber, 3);
         EXPECT_EQ(g.bonusAward, c.award);
         EXPECT_EQ(g.score, 1000 + c.award);  // not multiplied

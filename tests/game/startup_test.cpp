@@ -9,6 +9,7 @@
 #include "game/flow.h"
 #include "game/startup.h"
 #include "game/state.h"
+#include "scores/table.h"
 #include "internal.h"
 #include "platform/headless.h"
 #include "platform/lists.h"
@@ -161,9 +162,9 @@ TEST_F(StartUpTest, RunsToTheTitleAndEndsAfterFrameN) {
     ASSERT_NE(g.musicBuffer, nullptr);
     for (ElementList* list : {g.bombList, g.popupList, g.actorList, g.particleList}) ASSERT_NE(list, nullptr);
     // No "hscr.dat": the default table, and no file written.
-    EXPECT_EQ(g.hsScores[0], 10000);
-    EXPECT_EQ(g.hsScores[100], 0);
-    EXPECT_EQ(g.hsNames[50], "Fuselark");
+    EXPECT_EQ(hs.hsScores[0], 10000);
+    EXPECT_EQ(hs.hsScores[100], 0);
+    EXPECT_EQ(hs.hsNames[50], "Fuselark");
     EXPECT_FALSE(fs::exists("hscr.dat"));
     EXPECT_EQ(plat::CloseRequestHandler(), &ProgramEnd);
 }

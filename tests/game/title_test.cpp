@@ -218,18 +218,21 @@ TEST_F(TitleTest, TheStickStepsOncePerPushAndItsButtonChoosesWithoutRepeating) {
     headless::ScriptJoystick(13, 15, 0, 900, 0);    // the next step
     headless::ScriptJoystick(15, 18, 0, -1000, 0);  // straight from down to up: no step
     headless::ScriptJoystick(19, 21, 0, -1000, 0);  // up after the centre: a step
-    headless::ScriptJoystick(22, 24, 0, 0, 1);      // the button on item 1: the view returns at once
-    headless::ScriptJoystick(25, 27, 0, -1000, 0);  // back to item 0
-    headless::ScriptJoystick(29, 40, 0, 0, 1);      // the button: a game starts after this pass
-    EXPECT_EQ(Play(31), 0);
+    // The button on item 1 in pass 22 opens the score view, which shows frames 23 to 26 and is left
+    // with Esc; pass 22 then ends with frame 27, and the next title pass is shown as frame 28.
+    headless::ScriptJoystick(22, 24, 0, 0, 1);
+    ReleaseIn(scan::Escape, 25);
+    headless::ScriptJoystick(28, 30, 0, -1000, 0);  // back to item 0
+    headless::ScriptJoystick(32, 40, 0, 0, 1);      // the button: a game starts after this pass
+    EXPECT_EQ(Play(33), 0);
     EXPECT_EQ(g.joystickOn, 1);
     struct Step { int pass, item; };
     for (const Step& s : {Step{4, 0}, Step{5, 1}, Step{11, 1}, Step{12, 1}, Step{13, 2}, Step{17, 2}, Step{18, 2},
-                          Step{19, 1}, Step{24, 1}, Step{25, 0}}) {
+                          Step{19, 1}, Step{27, 1}, Step{28, 0}}) {
         EXPECT_EQ(Pass(s.pass).menuItem, s.item) << s.pass;
     }
-    for (int p = 22; p <= 29; ++p) EXPECT_EQ(Pass(p).stage, Stage::Title) << p;  // the choosing pass is shown
-    EXPECT_EQ(Pass(30).stage, Stage::RoundLoop);
+    for (int p = 22; p <= 32; ++p) EXPECT_EQ(Pass(p).stage, Stage::Title) << p;  // the choosing pass is shown
+    EXPECT_EQ(Pass(33).stage, Stage::RoundLoop);
 }
 
 TEST_F(TitleTest, AStickButtonPressThatSkipsTheIntroDoesNotAlsoStartAGame) {
@@ -252,7 +255,7 @@ TEST_F(TitleTest, TheMenuItemsDoWhatTheySay) {
     };
     const Case cases[] = {
         {"Start Game", {}, {scan::Return}, false, true},
-        {"HighScores returns at once for now", {6}, {scan::Return}, false, false},
+        {"HighScores opens the score view", {6}, {scan::Return}, false, false},
         {"About", {6, 8}, {scan::Return}, false, false},
         {"Exit Game", {6, 8, 10}, {scan::Return}, true, false},
         {"Esc", {6}, {scan::Escape}, true, false},

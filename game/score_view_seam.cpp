@@ -1,4 +1,0 @@
-#include "game/score_view.h"
-
-// Until the score view exists, the menu's HighScores item returns at once.
-void ShowScoreTable() {}
