@@ -24,10 +24,14 @@ struct KindStep {
 
 // The kinds' steps in the order a turn tries them. The kind is read again before each, so an actor
 // that becomes a later kind in its step takes that kind's step in the same turn. A kind without an
-// entry runs no step: it stays in the list, undrawn and harmless. The bouncer, chaser, homer, power
-// ball and frightened steps join this table, in that order after the walker, as they are written.
+// entry runs no step: it stays in the list, undrawn and harmless.
 const KindStep kKindSteps[] = {
     {Walker, UpdateWalker},
+    {Bouncer, UpdateBouncer},
+    {Chaser, UpdateChaser},
+    {Homer, UpdateHomer},
+    {PowerBall, UpdatePowerBall},
+    {Frightened, UpdateFrightened},
 };
 
 Actor* CurrentActor() { return static_cast<Actor*>(CurrentListElement(g.actorList)); }

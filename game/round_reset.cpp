@@ -5,10 +5,12 @@ void ResetHeroMovementState();
 void ResetHeroDrawingState();
 void ResetFuseState();
 void ResetSidePanelState();
+void ResetPowerPeriodState();
 
 void ResetRoundStepsState() {
     ResetHeroMovementState();
     ResetHeroDrawingState();
     ResetFuseState();
     ResetSidePanelState();
+    ResetPowerPeriodState();
 }

@@ -37,14 +37,24 @@ extern int actorWalkEnded;
 void UpdateWalker();
 void AddWalker(int column, int row, int nextKind);  // the new walker is the current actor afterwards
 
+// ---- Bouncer (bouncer.cpp) ----
+void UpdateBouncer();
+
 // ---- Chaser (chaser.cpp) ----
+void UpdateChaser();  // a block of a vertical move ends the whole walk (actorWalkEnded)
 void AddChaser();  // at the cell marked 253; the new chaser is the current actor afterwards
 
-// ---- Homer ----
+// ---- Homer (homer.cpp) ----
+void UpdateHomer();
+// The direction from point 1 to point 2 in degrees, 0..360: 0 along +x, 90 along +y (down).
 float AngleBetween(float x1, float y1, float x2, float y2);
 
-// ---- Power period ----
-void UpdatePowerPeriod();
+// ---- Power ball and power period (power.cpp) ----
+void UpdatePowerBall();
+void UpdateFrightened();
+void UpdatePowerPeriod();  // after the actor walk: starts, times, blinks and ends the period
+void StartPowerPeriod();
+void EndPowerPeriod();
 
 // ---- Particles (particles.cpp) ----
 int SpawnBurst(int x, int y);

@@ -77,11 +77,16 @@ protected:
         EXPECT_EQ(headless::RunProgram(ProgramStart), 0);
     }
 
-    // Keeps the enemies from touching the hero: every actor is a newborn again after each frame.
+    // Keeps the enemies from touching the hero: every actor is a newborn again after each frame,
+    // and a chaser, which touches at any age, becomes a kind that runs no step.
     static void Harmless() {
         RewindList(g.actorList);
-        while (auto* a = static_cast<Actor*>(StepListElement(g.actorList))) a->bornMs = g.nowMs;
+        while (auto* a = static_cast<Actor*>(StepListElement(g.actorList))) {
+            a->bornMs = g.nowMs;
+            if (a->kind == Chaser) a->kind = kInertKind;
+        }
     }
+    static constexpr int kInertKind = 7;
 
     // Puts the hero's top centre into the cell of bomb `id`.
     static void HeroOnBomb(int id) {

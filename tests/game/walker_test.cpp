@@ -31,6 +31,18 @@ protected:
         SettleClock();
         g.nowMs += 10;
     }
+    // A pass of the first actor's walker step alone, as the walk runs it: the new kind's own step,
+    // which follows a change of kind in the same turn, does not run.
+    void WalkerStepPass() {
+        TickClock();
+        RewindList(g.actorList);
+        const Actor* a = static_cast<const Actor*>(StepListElement(g.actorList));
+        actorTileBelow = TileAtPixel(a->x + 16.0f, a->y + 32.0f, 0, 0);
+        removeCurrent = 0;
+        UpdateWalker();
+        SettleClock();
+        g.nowMs += 10;
+    }
 };
 
 TEST_F(WalkerTest, TurnsAtBothEndsUntilItsTurnsAreUsedThenWalksOffAndFalls) {
@@ -83,7 +95,7 @@ TEST_F(WalkerTest, FallsWithoutMovingSidewaysAndBecomesItsNextKindBelowY540) {
         LoadMarkerSounds();
         int passes = 0;
         while (ActorAt(0).kind == Walker && passes < 1000) {
-            Pass();
+            WalkerStepPass();
             ++passes;
             const int sounds = SoundsStarted();
             if (ActorAt(0).kind == Walker) {
