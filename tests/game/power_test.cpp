@@ -1,6 +1,9 @@
 // The power ball's bounces and catch, the frightened enemies and their eating, and the period's
-// start, blink and end, on a small grid with the real music blocks.
+// start, blink and end, on a small grid with the real music blocks; then the whole period in the
+// real flow of round 1, and a picture of the enemies for review.
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -8,6 +11,8 @@
 #include "assets/catalogue.h"
 #include "assets/sounds.h"
 #include "game/flow.h"
+#include "game/startup.h"
+#include "platform/input.h"
 #include "platform/music.h"
 #include "platform/unpack.h"
 #include "round_fixture.h"
@@ -289,6 +294,161 @@ TEST_F(PowerTest, EatingTheLastEnemyEndsThePeriodAndAWalkerAndAChaserEnter) {
     EXPECT_EQ(chaser.bornMs, 0);
     EXPECT_GE(GetListSize(g.particleList), particles + 22);  // the walker's burst
     EXPECT_TRUE(BufferHolds(MusicBlock::RoundMusicB));
+}
+
+// ---- In the real flow ----
+
+namespace fs = std::filesystem;
+
+std::vector<Actor*> Actors() {
+    std::vector<Actor*> all;
+    RewindList(g.actorList);
+    while (auto* a = static_cast<Actor*>(StepListElement(g.actorList))) all.push_back(a);
+    return all;
+}
+
+class PowerScenarioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        headless::Reset();
+        headless::SetMsPerFrame(17);
+        dir_ = fs::path(FUSELARK_BUILD_DIR) / "test-output" / "power_scenario" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        old_ = fs::current_path();
+        fs::current_path(dir_);
+        headless::ScriptKey(scan::Escape, 1, 2);  // past the title's intro to its menu
+        headless::ScriptKey(scan::Return, 3, 4);  // the game starts; the first round pass shows frame 6
+    }
+    void TearDown() override { fs::current_path(old_); }
+    void Play(int last, const std::function<void(int frame)>& each) {
+        headless::SetFrameHook(each);
+        headless::EndAfterFrame(last);
+        EXPECT_EQ(headless::RunProgram(ProgramStart), 0);
+    }
+    // Puts the hero's top centre into the cell of bomb `id`.
+    static void HeroOnBomb(int id) {
+        const std::string at = FindTile(id);
+        g.heroX = static_cast<float>(32 * ReadColumnField(at) - 8);
+        g.heroY = static_cast<float>(32 * ReadRowField(at));
+    }
+    fs::path dir_, old_;
+};
+
+TEST_F(PowerScenarioTest, TheTenthFireBombReleasesTheBallWhoseCatchStartsATenSecondPeriod) {
+    constexpr int kFirstBomb = 10;
+    constexpr int kCatch = 100;  // in the round's second second: a period is timed from a second above 0
+    constexpr int kEat = 160;
+    std::vector<unsigned char> powerImage, roundImage;
+    int ballAt = 0, caughtAt = 0, caughtMs = 0, scoreBefore = 0, awardPaid = 0, colour = 0, eatScore = 0;
+    int endedAt = 0, endedMs = 0, blinkAt = 0;
+    bool powerPlayed = false, roundPlayedAgain = false, frightenedAll = false, restored = false;
+    Play(kCatch + 660, [&](int frame) {
+        if (frame == 1) {
+            powerImage = LoadedImage(MusicBlock::PowerMusic);  // the title music is released for it
+        }
+        const std::vector<Actor*> all = Actors();
+        int balls = 0;
+        for (Actor* a : all) balls += a->kind == PowerBall ? 1 : 0;
+        if (caughtAt == 0) {
+            for (Actor* a : all) {  // no enemy may touch the hero before the catch
+                a->bornMs = g.nowMs;
+                if (a->kind == Chaser) a->x = a->y = 64.0f;
+            }
+        }
+        g.heroX = 520.0f;  // out of everybody's way unless placed below
+        g.heroY = 32.0f;
+        if (frame >= kFirstBomb && frame < kFirstBomb + 10) HeroOnBomb(17 + frame - kFirstBomb);
+        if (balls == 1 && ballAt == 0) ballAt = frame;
+        if (frame >= kCatch && caughtAt == 0) {
+            if (balls == 0) {
+                caughtAt = frame;
+                caughtMs = g.nowMs;
+                colour = g.heroColour;
+                awardPaid = g.score - scoreBefore;
+                powerPlayed = std::memcmp(g.musicBuffer, powerImage.data(), powerImage.size()) == 0;
+                frightenedAll = !all.empty();
+                for (Actor* a : all) frightenedAll = frightenedAll && a->kind == Frightened;
+            } else {
+                scoreBefore = g.score;
+                for (Actor* a : all) {
+                    if (a->kind == PowerBall) {
+                        g.heroX = a->x;
+                        g.heroY = a->y;
+                    }
+                }
+            }
+        }
+        if (caughtAt != 0 && frame == kEat) {  // onto the first frightened enemy
+            eatScore = g.score;
+            g.heroX = all.front()->x;
+            g.heroY = all.front()->y;
+        }
+        if (caughtAt != 0 && frame == kEat + 1) eatScore = g.score - eatScore;
+        if (caughtAt != 0 && frame > kEat + 1 && endedAt == 0) {
+            if (blinkAt == 0 && g.frightenedHidden == 1) blinkAt = frame;
+            if (g.heroColour == 0) {
+                endedAt = frame;
+                endedMs = g.nowMs;
+                restored = !all.empty();
+                for (Actor* a : all) restored = restored && a->kind != Frightened && a->frame == 0;
+                roundImage = LoadedImage(g.musicChoice <= 10   ? MusicBlock::RoundMusicA
+                                         : g.musicChoice <= 19 ? MusicBlock::RoundMusicB
+                                                               : MusicBlock::RoundMusicC);
+                roundPlayedAgain = std::memcmp(g.musicBuffer, roundImage.data(), roundImage.size()) == 0;
+                EXPECT_EQ(g.fireBombsInRow, 0);
+            }
+        }
+    });
+    EXPECT_EQ(ballAt, kFirstBomb + 10);  // the pass after the tenth bomb's position shows it
+    ASSERT_GT(caughtAt, 0);
+    EXPECT_LE(caughtAt, kCatch + 2);
+    EXPECT_TRUE(powerPlayed);
+    EXPECT_TRUE(frightenedAll);
+    EXPECT_GE(colour, 2);
+    EXPECT_LE(colour, 8);
+    // The instant award by colour, doubled by the multiplier of the ninth fire bomb.
+    const std::map<int, int> award = {{2, 500}, {3, 1200}, {4, 200}, {5, 300}, {6, 800}, {7, 100}, {8, 2000}};
+    EXPECT_EQ(awardPaid, 2 * award.at(colour));
+    EXPECT_EQ(eatScore, 2 * 100);  // the first enemy eaten: 100, doubled
+    ASSERT_GT(endedAt, 0);
+    // The counter advances once a second; the catch falls anywhere within one: 9 to 10 seconds.
+    EXPECT_GE(endedMs - caughtMs, 9000 - 17);
+    EXPECT_LE(endedMs - caughtMs, 10000 + 17);
+    // The blink: the last second.
+    EXPECT_GT(blinkAt, endedAt - 60);
+    EXPECT_LT(blinkAt, endedAt - 50);
+    EXPECT_TRUE(restored);
+    EXPECT_TRUE(roundPlayedAgain);
+}
+
+TEST_F(PowerScenarioTest, APictureOfTheEnemiesForReview) {
+    Play(61, [](int frame) {
+        for (Actor* a : Actors()) a->bornMs = g.nowMs;
+        if (frame == 60) {
+            g.heroX = 520.0f;
+            g.heroY = 32.0f;
+            auto add = [](int kind, float x, float y, int frame) {
+                auto* a = static_cast<Actor*>(InsertListElement(g.actorList));
+                a->kind = kind;
+                a->x = x;
+                a->y = y;
+                a->frame = frame;
+                a->bornMs = g.nowMs;
+                a->savedKind = Walker;
+                a->vyOrDivisor = kind == Homer ? 10.0f : 0.0f;
+                return a;
+            };
+            add(Bouncer, 120.0f, 400.0f, 1);
+            add(Homer, 200.0f, 400.0f, 2);
+            add(Frightened, 300.0f, 400.0f, 0);
+            add(Frightened, 360.0f, 400.0f, 2);
+            add(PowerBall, 440.0f, 400.0f, 5);
+        }
+        if (frame == 61) headless::WritePresentedFramePng((fs::path(FUSELARK_BUILD_DIR) / "enemies-round.png").string());
+    });
+    EXPECT_TRUE(fs::is_regular_file(fs::path(FUSELARK_BUILD_DIR) / "enemies-round.png"));
 }
 
 }  // namespace
