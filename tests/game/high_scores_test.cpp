@@ -25,6 +25,7 @@
 #include "platform/system.h"
 #include "scores/entry_line.h"
 #include "scores/score_file.h"
+#include "scores/scores.h"
 #include "scores/table.h"
 #include "tilemap/tilemap.h"
 
@@ -160,12 +161,28 @@ TEST_F(HighScoresTest, EscSkipsTheNameButTheTableIsSavedAndTheTypedLineKept) {
     EXPECT_EQ(HighScorePosition(), 101);
     EXPECT_EQ(entryLineState.entryLine, "b");  // waits for the next name entry of the run
 
-    HighScoreTable defaults;
-    hs.hsNames[101].clear();
+    // Nothing was inserted, and the default table was written all the same.
+    const std::string played = ScoreFileBytes(hs);
+    ResetScoresState();
     ResetHighScores();
-    EXPECT_EQ(hs.hsScores[100], 0);  // nothing was inserted
-    defaults = hs;
-    EXPECT_EQ(ReadAll("hscr.dat"), ScoreFileBytes(defaults));
+    EXPECT_EQ(played, ScoreFileBytes(hs));
+    EXPECT_EQ(ReadAll("hscr.dat"), ScoreFileBytes(hs));
+}
+
+TEST_F(HighScoresTest, AFireButtonHeldIntoTheNameEntrySkipsItOnlyWhenPressedAgain) {
+    headless::SetJoystickAttached(true);
+    StartGame();
+    constexpr int kDown = 20;
+    constexpr int kEntry = kDown + 2;
+    headless::ScriptKey(scan::C, kEntry, kEntry + 1);
+    headless::ScriptJoystick(kDown - 3, kEntry + 2, 0, 0, 1);  // held from the round into the screen
+    headless::ScriptJoystick(kEntry + 4, kEntry + 5, 0, 0, 1);  // a fresh press in the pass shown as kEntry + 5
+    EXPECT_EQ(Play(kEntry + 7, {{kDown, [] { LoseTheLastLife(7000); }}}), 0);
+    for (int f = kEntry; f <= kEntry + 5; ++f) EXPECT_EQ(seen[f].screen, Screen::NameEntry) << f;
+    EXPECT_EQ(seen[kEntry + 6].screen, Screen::ScoreView);
+    EXPECT_EQ(hs.hsScores[30], 7000);  // the default entry: no insert
+    EXPECT_EQ(hs.hsNames[31], "Fuselark");
+    EXPECT_TRUE(fs::is_regular_file("hscr.dat"));
 }
 
 TEST_F(HighScoresTest, AFileFromAnEarlierRunIsLoadedAndDecidesWhoQualifies) {
