@@ -21,9 +21,6 @@ constexpr int PowerIdle = 0;
 constexpr int PowerCaught = 1;
 constexpr int PowerOver = 3;
 
-// The lowest top edge of the ball inside the playfield's frame: rows 1 to 17.
-constexpr float kBallLowestY = 544.0f;
-
 int powerSeconds = 0;  // secondsCounter - (powerStartSecond + 5) while a period runs
 int blinkDivider = 0;  // 0..4, counts passes during the blink; kept between periods
 int eatCount = 0;      // 1 at the catch, + 1 for each frightened enemy eaten
@@ -76,10 +73,11 @@ void UpdatePowerBall() {
     float& vy = ball->vyOrDivisor;
     ball->x += ball->vx;
     ball->y += vy;
-    // A ball released with its lower edge in the bottom frame row would find nothing under it and
-    // leave the playfield: it is held above that row and sent up.
-    if (ball->y > kBallLowestY) {
-        ball->y = kBallLowestY;
+    // A ball released low in the bottom frame row would probe below the map, find nothing there and
+    // leave the playfield: it is put back on the lowest row inside the frame and sent up.
+    const float mapBottom = static_cast<float>(tileMap.mapHeight * tileMap.tileSize);
+    if (mapBottom > 64.0f && ball->y + 2.0f * g.stepPerFrame + 32.0f >= mapBottom) {
+        ball->y = mapBottom - 64.0f;
         if (vy > 0.0f) vy = -g.stepPerFrame;
     }
 

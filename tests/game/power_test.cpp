@@ -115,7 +115,7 @@ TEST_F(PowerTest, TheBallTurnsOnlyOffCells65To158AndLeavesBetweenTwoWallsRightAn
     EXPECT_EQ(ball.vyOrDivisor, 2.0f);
 }
 
-TEST_F(PowerTest, ABallReleasedInTheBottomFrameRowIsHeldAboveItAndSentUp) {
+TEST_F(PowerTest, ABallReleasedLowInTheBottomFrameRowIsPutBackInsideAndSentUp) {
     std::vector<std::string> rows = OpenField();
     for (std::string& r : rows) {
         for (char& ch : r) ch = ch == '#' ? 'F' : ch;  // a frame of value 22 would not turn it
@@ -125,9 +125,19 @@ TEST_F(PowerTest, ABallReleasedInTheBottomFrameRowIsHeldAboveItAndSentUp) {
     Actor& ball = Add(PowerBall, 200.0f, 590.0f);
     ball.vx = 1.5f;
     ball.vyOrDivisor = 1.5f;
+    Pass();
+    EXPECT_EQ(ball.y, 544.0f);
+    EXPECT_EQ(ball.vyOrDivisor, -1.5f);
     for (int i = 0; i < 100; ++i) Pass();
     EXPECT_LT(ball.y, 544.0f);
     EXPECT_LT(ball.vyOrDivisor, 0.0f);
+
+    // Higher in the frame row its probe under it still finds the frame: it bounces as anywhere.
+    Actor& high = Add(PowerBall, 300.0f, 560.0f);
+    high.vyOrDivisor = 1.5f;
+    Pass();
+    EXPECT_EQ(high.y, 561.5f);
+    EXPECT_EQ(high.vyOrDivisor, -1.5f);
 }
 
 TEST_F(PowerTest, CatchingTheBallStartsThePeriodWithItsMusicColourAwardAndFrightenedEnemies) {
