@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "test_folder.h"
 #include "assets/sounds.h"
 #include "game/flow.h"
 #include "game/screenshot.h"
@@ -41,16 +42,11 @@ protected:
     void SetUp() override {
         headless::Reset();
         headless::SetMsPerFrame(17);
-        dir_ = fs::path(FUSELARK_BUILD_DIR) / "test-output" / "flow" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        old_ = fs::current_path();
-        fs::current_path(dir_);
+        folder_.Enter("flow");
         headless::ScriptKey(scan::Escape, 1, 2);  // skips the title's intro to its menu
         headless::ScriptKey(scan::Return, 3, 4);
     }
-    void TearDown() override { fs::current_path(old_); }
+    void TearDown() override { folder_.Leave(); }
 
     // Runs the program until frame `last` (or its own end); `at` changes the state after a frame.
     int Play(int last, std::map<int, std::function<void()>> at = {}) {
@@ -74,7 +70,7 @@ protected:
     }
 
     std::map<int, Seen> seen;
-    fs::path dir_, old_;
+    TestFolder folder_;
 };
 
 TEST_F(FlowTest, ReturnStartsAGameAndEscReturnsToTheTitle) {

@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "test_folder.h"
 #include "assets/catalogue.h"
 #include "game/bonus_screen.h"
 #include "game/flow.h"
@@ -56,15 +57,10 @@ protected:
     void SetUp() override {
         headless::Reset();
         headless::SetMsPerFrame(17);
-        dir_ = fs::path(FUSELARK_BUILD_DIR) / "test-output" / "high_scores" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        old_ = fs::current_path();
-        fs::current_path(dir_);
+        folder_.Enter("high_scores");
         headless::ScriptKey(scan::Escape, 1, 2);  // skips the title's intro to its menu
     }
-    void TearDown() override { fs::current_path(old_); }
+    void TearDown() override { folder_.Leave(); }
 
     static void StartGame() { headless::ScriptKey(scan::Return, 3, 4); }
     // Key `code` goes down in frame `frame - 1` and is up in `frame`, whose pass sees the release.
@@ -99,7 +95,7 @@ protected:
     static fs::path Review(const char* name) { return fs::path(FUSELARK_BUILD_DIR) / name; }
 
     std::map<int, Seen> seen;
-    fs::path dir_, old_;
+    TestFolder folder_;
 };
 
 TEST_F(HighScoresTest, AQualifyingGameIsNamedSavedShownAndTheTitleFollows) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "test_folder.h"
 #include "assets/catalogue.h"
 #include "assets/pictures.h"
 #include "game/flow.h"
@@ -52,16 +53,11 @@ protected:
     void SetUp() override {
         headless::Reset();
         headless::SetMsPerFrame(17);
-        dir_ = fs::path(FUSELARK_BUILD_DIR) / "test-output" / "round_scenario" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        old_ = fs::current_path();
-        fs::current_path(dir_);
+        folder_.Enter("round_scenario");
         headless::ScriptKey(scan::Escape, 1, 2);  // skips the title's intro to its menu
         headless::ScriptKey(scan::Return, 3, 4);
     }
-    void TearDown() override { fs::current_path(old_); }
+    void TearDown() override { folder_.Leave(); }
 
     // Runs the program to frame `last`; `each` runs after every flip, once the state is recorded.
     void Play(int last, const std::function<void(int frame)>& each) {
@@ -96,7 +92,7 @@ protected:
     }
 
     std::map<int, Seen> seen;
-    fs::path dir_, old_;
+    TestFolder folder_;
 };
 
 TEST_F(RoundScenarioTest, TheHeroFallsFromTheStartCellLandsJumpsAndPressesInTheAir) {

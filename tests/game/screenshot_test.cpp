@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "test_folder.h"
 #include "game/screenshot.h"
 #include "internal.h"
 #include "platform/headless.h"
@@ -28,18 +29,13 @@ protected:
         PlatformStart();
         RegisterPngEncoder();
         ResetScreenshotState();
-        dir_ = fs::path(FUSELARK_BUILD_DIR) / "test-output" / "screenshots" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        old_ = fs::current_path();
-        fs::current_path(dir_);
+        folder_.Enter("screenshots");
     }
     void TearDown() override {
-        fs::current_path(old_);
+        folder_.Leave();
         PlatformEnd();
     }
-    fs::path dir_, old_;
+    TestFolder folder_;
 };
 
 std::vector<unsigned char> ReadFile(const fs::path& path) {

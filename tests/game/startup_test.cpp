@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "test_folder.h"
 #include "game/flow.h"
 #include "game/startup.h"
 #include "game/state.h"
@@ -24,15 +25,10 @@ class StartUpTest : public ::testing::Test {
 protected:
     void SetUp() override {
         headless::Reset();
-        dir_ = fs::path(FUSELARK_BUILD_DIR) / "test-output" / "startup" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        old_ = fs::current_path();
-        fs::current_path(dir_);
+        folder_.Enter("startup");
     }
-    void TearDown() override { fs::current_path(old_); }
-    fs::path dir_, old_;
+    void TearDown() override { folder_.Leave(); }
+    TestFolder folder_;
 };
 
 using Mode = headless::DisplayMode;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "test_folder.h"
 #include "assets/sound_numbers.h"
 #include "game/flow.h"
 #include "game/screenshot.h"
@@ -41,14 +42,9 @@ protected:
     void SetUp() override {
         headless::Reset();
         headless::SetMsPerFrame(100);  // ten passes a second keeps the intro's 19 seconds short
-        dir_ = fs::path(FUSELARK_BUILD_DIR) / "test-output" / "title" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        old_ = fs::current_path();
-        fs::current_path(dir_);
+        folder_.Enter("title");
     }
-    void TearDown() override { fs::current_path(old_); }
+    void TearDown() override { folder_.Leave(); }
 
     // Title pass p (counted from 1 in the run) is shown as frame p + 1, after start-up's black frame.
     const Seen& Pass(int p) { return seen[p + 1]; }
@@ -91,7 +87,7 @@ protected:
 
     std::map<int, Seen> seen;
     bool listenForSound_ = false;
-    fs::path dir_, old_;
+    TestFolder folder_;
 };
 
 TEST_F(TitleTest, TheFirstShowingFadesInForSevenCountedSecondsAndZoomsInForTwelve) {

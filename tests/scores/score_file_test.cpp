@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "test_folder.h"
 #include "platform/headless.h"
 #include "scores/score_file.h"
 #include "scores/scores.h"
@@ -40,18 +41,13 @@ protected:
     void SetUp() override {
         headless::Reset();
         ResetScoresState();
-        dir_ = fs::path(FUSELARK_BUILD_DIR) / "test-output" / "scores" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        old_ = fs::current_path();
-        fs::current_path(dir_);
+        folder_.Enter("scores");
     }
     void TearDown() override {
-        fs::current_path(old_);
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+        folder_.Leave();
+        fs::permissions(folder_.path(), fs::perms::owner_all, fs::perm_options::add);
     }
-    fs::path dir_, old_;
+    TestFolder folder_;
 };
 
 TEST_F(ScoreFileTest, ARecordIsTheNameLineScoreRoundAndTheirByteSum) {
