@@ -5,7 +5,6 @@
 #include "assets/embedded.h"
 #include "assets/sounds.h"
 #include "game/bonus_screen.h"
-#include "game/seams.h"
 #include "game/star_field.h"
 #include "game/state.h"
 #include "game/timing.h"

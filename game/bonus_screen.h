@@ -1,5 +1,8 @@
 #pragma once
-// The fire-bomb bonus screen (ShowFireBombBonus, declared with the flow's screens in game/seams.h).
+// The fire-bomb bonus screen after a round cleared with 20 to 24 fire bombs.
+
+// Shows bonusAward and adds it to the score when the screen ends.
+void ShowFireBombBonus();
 
 struct BonusValues {
     int bonusPulse = 0;          // level of the figures' pulsing colour; runs on from screen to screen

@@ -2,12 +2,15 @@
 
 #include <optional>
 
+#include "assets/catalogue.h"
 #include "assets/embedded.h"
+#include "assets/pictures.h"
 #include "assets/round_maps.h"
 #include "assets/sounds.h"
 #include "game/round_steps.h"
 #include "game/screenshot.h"
-#include "game/seams.h"
+#include "game/bonus_screen.h"
+#include "game/name_entry.h"
 #include "game/startup.h"
 #include "game/state.h"
 #include "game/timing.h"
@@ -170,7 +173,7 @@ Stage TitleRestart() {
 
 Stage GameStart() {
     StopAndReleaseMusic();
-    const ItemBytes sheet = TileSheetPicture();
+    const AssetBytes sheet = FindAsset(pic::kItemTileSheet);
     LoadTileSheet(sheet.data, sheet.size);
     g.score = 0;
     g.lives = 3;
@@ -188,7 +191,7 @@ Stage RoundLoad() {
         const RoundMapBounds map = RoundMapImage(g.roundNumber);
         mapStart = map.start;
         mapEnd = map.end;
-        const ItemBytes background = RoundBackgroundPicture(g.roundNumber);
+        const AssetBytes background = RoundBackgroundBytes(g.roundNumber);
         LoadSpriteImagePlain(kRoundBackgroundSprite, background.data, background.size);
     }
     if (mapStart != nullptr) LoadTileMap(mapStart, mapEnd);

@@ -7,7 +7,6 @@
 #include "game/name_entry.h"
 #include "game/score_view.h"
 #include "game/screenshot.h"
-#include "game/seams.h"
 #include "game/star_field.h"
 #include "game/state.h"
 #include "game/timing.h"

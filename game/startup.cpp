@@ -1,10 +1,11 @@
 #include "game/startup.h"
 
+#include "assets/pictures.h"
+#include "assets/sounds.h"
 #include "game/bonus_screen.h"
 #include "game/flow.h"
 #include "game/round_steps.h"
 #include "game/screenshot.h"
-#include "game/seams.h"
 #include "game/state.h"
 #include "game/timing.h"
 #include "game/title.h"
@@ -16,7 +17,9 @@
 #include "platform/sprites.h"
 #include "platform/system.h"
 #include "platform/files.h"
+#include "scores/score_file.h"
 #include "scores/scores.h"
+#include "scores/table.h"
 
 namespace {
 
@@ -137,7 +140,8 @@ void RunStartUp() {
         LoadHighScores();
     }
     g.versionText = "0.91";
-    LoadStartUpAssets();
+    LoadStartUpPictures();
+    LoadStartUpSounds();
     g.titleState = 0;
     FillScreen(0, 0, 0);
     PresentFrame();
