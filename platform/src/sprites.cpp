@@ -170,13 +170,16 @@ int TestPixelCollision(int a, int xa, int ya, int b, int xb, int yb) {
     const long long bottom = std::min<long long>(static_cast<long long>(ya) + sa->clipHeight,
                                                  static_cast<long long>(yb) + sb->clipHeight);
     if (left >= right || top >= bottom) return 0;
-    for (long long y = top; y < bottom; ++y) {
-        const std::uint16_t* rowA =
-            sa->pixels.data() + static_cast<std::size_t>(sa->clipY + (y - ya)) * sa->width + sa->clipX - xa;
-        const std::uint16_t* rowB =
-            sb->pixels.data() + static_cast<std::size_t>(sb->clipY + (y - yb)) * sb->width + sb->clipX - xb;
-        for (long long x = left; x < right; ++x) {
-            if (rowA[x] != sa->key && rowB[x] != sb->key) return 1;
+    // Indices into the pixels, not row pointers: a sprite placed right of its clip x would put a
+    // row's origin before the start of its pixels.
+    const std::size_t width = static_cast<std::size_t>(right - left);
+    std::size_t ia = static_cast<std::size_t>(sa->clipY + (top - ya)) * sa->width +
+                     static_cast<std::size_t>(sa->clipX + (left - xa));
+    std::size_t ib = static_cast<std::size_t>(sb->clipY + (top - yb)) * sb->width +
+                     static_cast<std::size_t>(sb->clipX + (left - xb));
+    for (long long y = top; y < bottom; ++y, ia += sa->width, ib += sb->width) {
+        for (std::size_t i = 0; i < width; ++i) {
+            if (sa->pixels[ia + i] != sa->key && sb->pixels[ib + i] != sb->key) return 1;
         }
     }
     return 0;

@@ -1,6 +1,7 @@
 // Sprites: loading from memory, blank sprites, clips, blits cut to the screen, keys and collision.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 
 #include "internal.h"
@@ -146,6 +147,32 @@ TEST_F(SpritesTest, CollisionNeedsOverlapOfUnkeyedPixels) {
     SetSpriteClip(1, 0, 0, 5, 5);
     EXPECT_EQ(TestPixelCollision(1, 100, 100, 2, 104, 104), 1);
     EXPECT_EQ(TestPixelCollision(1, 100, 100, 2, 105, 104), 0);
+}
+
+// Only the one solid pixel of a clipped sprite is hit, wherever the sprite is placed: right of its
+// clip x, left of it, off the screen, at the ends of the int range, and with either sprite first.
+TEST_F(SpritesTest, CollisionFindsTheClippedPixelAtAnyPlacement) {
+    ASSERT_EQ(CreateBlankSprite(1, 8, 6, 0), 1);
+    plat::FindSprite(1)->pixels[3 * 8 + 5] = 0xFFFF;  // the pixel (5, 3)
+    SetSpriteClip(1, 3, 2, 4, 3);                      // it is (2, 1) inside the clip
+    ASSERT_EQ(CreateBlankSprite(2, 1, 1, 0), 1);
+    plat::FindSprite(2)->pixels[0] = 0xFFFF;
+    const int placements[][2] = {{0, 0},       {1, 1},         {2, 0},         {300, 200},
+                                 {-3, -2},     {-2, -1},       {-1000, 700},   {5000, -5000},
+                                 {INT_MIN, INT_MIN}, {INT_MAX - 4, INT_MAX - 3}};
+    for (const auto& p : placements) {
+        const long long hx = static_cast<long long>(p[0]) + 2, hy = static_cast<long long>(p[1]) + 1;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const long long bx = hx + dx, by = hy + dy;
+                if (bx < INT_MIN || bx > INT_MAX || by < INT_MIN || by > INT_MAX) continue;
+                const int hit = dx == 0 && dy == 0;
+                SCOPED_TRACE(testing::Message() << "at " << p[0] << ", " << p[1] << " probe " << dx << ", " << dy);
+                EXPECT_EQ(TestPixelCollision(1, p[0], p[1], 2, int(bx), int(by)), hit);
+                EXPECT_EQ(TestPixelCollision(2, int(bx), int(by), 1, p[0], p[1]), hit);
+            }
+        }
+    }
 }
 
 TEST_F(SpritesTest, CaptureCopiesTheBackBuffer) {
