@@ -1,4 +1,5 @@
-// UnpackBlock: the decoder of packed blocks ("JC", unpacked size, checksum, JCALG1 bit stream).
+// UnpackBlock: the decoder of packed blocks ("JC", unpacked size, checksum, JCALG1 bit stream; the format
+// is in jc-format.md).
 // Every read is checked against the block's end and every write against the announced size, which
 // itself must fit the destination; a damaged stream ends the decode with 0.
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 // The block packer: writes packed blocks ("JC", unpacked size, checksum, JCALG1 bit stream) that
-// UnpackBlock reads back. The stream follows the encoder rules of the packed-block format page
-// (../shared/formats/packed-block.md): hash-chain match finder with one step of lazy evaluation,
-// short, long and repeat matches, 7- or 8-bit literals, stored runs for incompressible stretches.
+// UnpackBlock reads back; the format and the packer's choices are in platform/src/jc-format.md.
+// Hash-chain match finder with one step of lazy evaluation, short, long and repeat matches, 7- or
+// 8-bit literals, stored runs for incompressible stretches.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
