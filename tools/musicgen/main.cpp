@@ -2,8 +2,10 @@
 //   musicgen <asset dir> <composition dir>
 // For each composition <item>.txt: synthesises the instruments, writes the module image at its exact
 // size, packs it into <asset dir>/<item>.jc, and renders a listening copy to
-// <asset dir>/../music-preview/<item>.wav. The rendering is checked: no clipping, and no second
-// without music.
+// <asset dir>/../music-preview/<item>.wav, at the volume the game plays it at. The rendering is
+// checked: every module as loud as the others, its peaks low enough to leave room for the sound
+// effects above it, and no second without music.
+#include <cmath>
 #include <cstdio>
 #include <future>
 #include <filesystem>
@@ -19,6 +21,15 @@
 #include "wav.h"
 
 namespace {
+
+// Every module plays at this RMS (dBFS) over the whole piece, give or take kLevelToleranceDb, so a
+// change of music never changes the loudness; and its peaks stay below kPeakCeilingDb, so the sound
+// effects on top of it do not reach the mixer's limiter.
+constexpr double kLevelDb = -22.5;
+constexpr double kLevelToleranceDb = 1.0;
+constexpr double kPeakCeilingDb = -6.0;
+
+double Db(double amplitude) { return 20.0 * std::log10(amplitude > 1e-10 ? amplitude : 1e-10); }
 
 const char* const kItems[] = {"roundMusicA", "roundMusicB", "roundMusicC", "titleMusic", "powerMusic", "entryMusic"};
 
@@ -74,16 +85,23 @@ int main(int argc, char** argv) {
                 const auto block = PackBlock(image.data(), image.size());
                 if (!WriteBytes(assets + "/" + item + ".jc", block)) throw musicgen::NotationError("cannot write the block");
 
-                const auto mix = musicgen::RenderSong(comp.song);
+                const auto mix = musicgen::RenderSong(comp.song, comp.volumePercent);
                 const auto levels = musicgen::MeasureLevels(mix);
                 wav::WriteFile(previews + "/" + item + ".wav", wav::Encode(wav::ToPcm16(mix), 44100, 2));
                 std::snprintf(line, sizeof line,
-                              "%-12s image %zu of %zu bytes, block %zu bytes, %.1f s, peak %.3f, quietest second %d at rms %.4f\n",
-                              item, used, comp.size, block.size(), mix.size() / 2 / 44100.0, levels.peak,
-                              levels.quietestSecond, levels.quietestRms);
+                              "%-12s image %zu of %zu bytes, block %zu bytes, %.1f s, rms %.1f dBFS, peak %.1f dBFS, "
+                              "quietest second %d at rms %.4f\n",
+                              item, used, comp.size, block.size(), mix.size() / 2 / 44100.0, Db(levels.rms),
+                              Db(levels.peak), levels.quietestSecond, levels.quietestRms);
                 r.report = line;
-                if (levels.peak >= 1.0) {
-                    std::snprintf(line, sizeof line, "%s: the music clips (peak %.3f)\n", item, levels.peak);
+                if (std::fabs(Db(levels.rms) - kLevelDb) > kLevelToleranceDb) {
+                    std::snprintf(line, sizeof line, "%s: the music plays at %.1f dBFS rms, not %.1f +- %.1f\n", item,
+                                  Db(levels.rms), kLevelDb, kLevelToleranceDb);
+                    r.errors += line;
+                }
+                if (Db(levels.peak) >= kPeakCeilingDb) {
+                    std::snprintf(line, sizeof line, "%s: the music peaks at %.1f dBFS, above %.1f\n", item,
+                                  Db(levels.peak), kPeakCeilingDb);
                     r.errors += line;
                 }
                 if (levels.quietestRms < 0.01) {

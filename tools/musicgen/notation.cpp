@@ -148,10 +148,12 @@ private:
             else if (k == "speed") comp_.song.speed = ToInt(where_, v);
             else if (k == "tempo") comp_.song.tempo = ToInt(where_, v);
             else if (k == "restart") comp_.song.restart = ToInt(where_, v);
+            else if (k == "volume") comp_.volumePercent = ToInt(where_, v);
             else Fail(where_, "unknown song setting '" + k + "'");
         }
         if (comp_.item.empty() || comp_.size == 0) Fail(where_, "the song needs item= and size=");
         if (comp_.song.channels < 1 || comp_.song.channels > 32) Fail(where_, "channels must be 1..32");
+        if (comp_.volumePercent < 1 || comp_.volumePercent > 100) Fail(where_, "volume must be 1..100");
     }
 
     void ReadInstrument(const std::vector<std::string>& words) {

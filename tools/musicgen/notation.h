@@ -31,6 +31,7 @@ struct Composition {
     // The numbers the module must have; the reader checks what was written against them.
     std::size_t size = 0;
     int expectOrders = -1, expectPatterns = -1, expectInstruments = -1;
+    int volumePercent = 100;  // the module volume the game plays it at
     std::vector<InstrumentSpec> instruments;  // instrument k + 1 in the module
     std::vector<std::string> patternNames;
     mxm::MxmSong song;  // everything but the instruments' samples

@@ -29,10 +29,10 @@ double Rate(const mxm::MxmSample& s, double pitch) {
 
 }  // namespace
 
-std::vector<float> RenderSong(const mxm::MxmSong& song) {
+std::vector<float> RenderSong(const mxm::MxmSong& song, int percent) {
     std::vector<float> out;
     std::vector<Voice> voices(static_cast<std::size_t>(song.channels));
-    const double gain = 0.5 / std::sqrt(static_cast<double>(song.channels));
+    const double gain = 0.5 / std::sqrt(static_cast<double>(song.channels)) * percent / 100.0;
     const int speed = song.speed;
     const double tickSeconds = 2.5 / song.tempo;
     double tickClock = 0;  // fractional output frames owed
@@ -150,7 +150,12 @@ Levels MeasureLevels(const std::vector<float>& stereo) {
     Levels l;
     const std::size_t second = 2 * kRate;
     l.quietestRms = 1e9;
-    for (float x : stereo) l.peak = std::max(l.peak, static_cast<double>(std::fabs(x)));
+    double energy = 0;
+    for (float x : stereo) {
+        l.peak = std::max(l.peak, static_cast<double>(std::fabs(x)));
+        energy += double(x) * x;
+    }
+    l.rms = stereo.empty() ? 0.0 : std::sqrt(energy / static_cast<double>(stereo.size()));
     for (std::size_t start = 0; start + second <= stereo.size(); start += second) {
         double e = 0;
         for (std::size_t i = start; i < start + second; ++i) e += double(stereo[i]) * stereo[i];

@@ -7,11 +7,13 @@
 
 namespace musicgen {
 
-// Interleaved stereo floats, full scale 1.0; every order position once, from the first.
-std::vector<float> RenderSong(const mxm::MxmSong& song);
+// Interleaved stereo floats, full scale 1.0; every order position once, from the first, at the
+// module volume `percent`.
+std::vector<float> RenderSong(const mxm::MxmSong& song, int percent);
 
 struct Levels {
     double peak = 0;         // largest magnitude
+    double rms = 0;          // of the whole rendering
     double quietestRms = 0;  // RMS of the quietest whole second
     int quietestSecond = 0;
 };
