@@ -1,6 +1,7 @@
 // The embedded sound effects and music blocks: their exact formats, and that they sound right.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -68,20 +69,36 @@ TEST(Sounds, EveryWavHasItsExactLayoutRateAndLength) {
     }
 }
 
-// Audible, not clipped, and no click where a one-shot sound starts or stops.
-TEST(Sounds, EverySoundIsAudibleUnclippedAndStartsAndEndsQuietly) {
+double Db(double amplitude) { return 20.0 * std::log10(amplitude > 1e-10 ? amplitude : 1e-10); }
+
+// The music plays at about -22.5 dBFS RMS with peaks near -9 dBFS (see the music tests below).
+constexpr double kMusicRmsDb = -22.5;
+
+// RMS (full scale 1) of the loudest `seconds` of interleaved or mono points at `rate` points a second.
+double LoudestRms(const std::vector<std::int16_t>& s, double pointsPerSecond, double seconds) {
+    const std::size_t window = std::min(s.size(), static_cast<std::size_t>(pointsPerSecond * seconds));
+    double sum = 0, most = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        sum += double(s[i]) * s[i];
+        if (i >= window) sum -= double(s[i - window]) * s[i - window];
+        most = std::max(most, sum);
+    }
+    return std::sqrt(most / static_cast<double>(window)) / 32768.0;
+}
+
+// Every sound stands out of the music without blaring: its loudest fifth of a second within a few dB
+// of the music's level, its peak low enough that the music and one sound together stay well below the
+// limiter; and no click where a one-shot sound starts or stops.
+TEST(Sounds, EverySoundSitsJustAboveTheMusicAndStartsAndEndsQuietly) {
     for (const SoundCase& c : kSounds) {
         SCOPED_TRACE(c.item);
         const auto s = Samples(FindAsset(c.item));
         int peak = 0;
-        double energy = 0;
-        for (std::int16_t v : s) {
-            peak = std::max(peak, std::abs(int(v)));
-            energy += double(v) * v;
-        }
-        EXPECT_LT(peak, 32000);
-        EXPECT_GT(peak, 12000);
-        EXPECT_GT(std::sqrt(energy / s.size()), 2000.0);
+        for (std::int16_t v : s) peak = std::max(peak, std::abs(int(v)));
+        const double loudest = Db(LoudestRms(s, c.rate, 0.2));
+        EXPECT_GT(loudest, kMusicRmsDb - 4.5);
+        EXPECT_LT(loudest, kMusicRmsDb + 5.5);
+        EXPECT_LT(Db(peak / 32768.0), -9.0);
         if (c.number != kSoundPowerLoop) {
             EXPECT_LT(std::abs(int(s.front())), 600);
             EXPECT_LT(std::abs(int(s.back())), 600);
@@ -145,15 +162,16 @@ struct ModuleCase {
     std::uint32_t size, orders, restart, channels, patterns, instruments;
     int speed, tempo;
     int startOrder;  // where the game starts it
+    int percent;     // the volume the game sets for it
 };
 
 const ModuleCase kModules[] = {
-    {MusicBlock::RoundMusicA, "roundMusicA.jc", 33578, 21, 0, 4, 17, 7, 5, 112, 5},
-    {MusicBlock::RoundMusicB, "roundMusicB.jc", 60719, 7, 1, 4, 7, 18, 3, 125, 0},
-    {MusicBlock::RoundMusicC, "roundMusicC.jc", 30835, 21, 1, 6, 14, 11, 4, 125, 0},
-    {MusicBlock::TitleMusic, "titleMusic.jc", 91667, 29, 1, 8, 28, 15, 3, 137, 0},
-    {MusicBlock::PowerMusic, "powerMusic.jc", 16684, 30, 0, 4, 7, 4, 4, 125, 1},
-    {MusicBlock::EntryMusic, "entryMusic.jc", 28352, 16, 0, 14, 17, 5, 12, 135, 1},
+    {MusicBlock::RoundMusicA, "roundMusicA.jc", 33578, 21, 0, 4, 17, 7, 5, 112, 5, 100},
+    {MusicBlock::RoundMusicB, "roundMusicB.jc", 60719, 7, 1, 4, 7, 18, 3, 125, 0, 75},
+    {MusicBlock::RoundMusicC, "roundMusicC.jc", 30835, 21, 1, 6, 14, 11, 4, 125, 0, 100},
+    {MusicBlock::TitleMusic, "titleMusic.jc", 91667, 29, 1, 8, 28, 15, 3, 137, 0, 100},
+    {MusicBlock::PowerMusic, "powerMusic.jc", 16684, 30, 0, 4, 7, 4, 4, 125, 1, 100},
+    {MusicBlock::EntryMusic, "entryMusic.jc", 28352, 16, 0, 14, 17, 5, 12, 135, 1, 100},
 };
 
 // The block checksum, written out independently of the packer.
@@ -210,30 +228,97 @@ TEST(Music, EveryBlockUnpacksToItsModuleWithTheTablesNumbers) {
     }
 }
 
-// What the player makes of each module where the game starts it: music from the first second on,
-// for twenty seconds, never reaching the mixer's limiter (so nothing is squashed or clipped).
-TEST(Music, EveryModulePlaysAudiblyAndBelowTheLimiter) {
+// Loads the module and starts it as the game does: from its start position, at its volume.
+void StartAsTheGameDoes(const ModuleCase& c, std::vector<unsigned char>& image) {
+    image = Unpacked(GetMusicBlock(c.block));
+    ASSERT_EQ(image.size(), c.size);
+    ASSERT_NE(StartModuleMusic(image.data(), image.size()), 0);
+    PlayModuleFromStart();
+    if (c.startOrder != 0) PlayModuleFromOrder(c.startOrder);
+    if (c.percent != 100) SetModuleVolumePercent(c.percent);
+}
+
+// What the player makes of each module as the game plays it, over its first forty seconds: music in
+// every second, all six at one loudness, so a change of music never jumps in level, and peaks that
+// leave room for the sounds above them.
+TEST(Music, EveryModulePlaysAtOneLoudnessWithRoomForTheSounds) {
     headless::Reset();
+    double quietestModule = 0, loudestModule = -100;
     for (const ModuleCase& c : kModules) {
         SCOPED_TRACE(c.item);
-        auto image = Unpacked(GetMusicBlock(c.block));
-        ASSERT_EQ(image.size(), c.size);
-        ASSERT_NE(StartModuleMusic(image.data(), image.size()), 0);
-        PlayModuleFromOrder(c.startOrder);
+        std::vector<unsigned char> image;
+        StartAsTheGameDoes(c, image);
         int peak = 0;
-        double quietest = 1e9;
-        for (int second = 0; second < 20; ++second) {
+        double energy = 0, quietestSecond = 1e9;
+        for (int second = 0; second < 40; ++second) {
             const auto pcm = headless::RenderAudio(44100);
-            double energy = 0;
+            double e = 0;
             for (std::int16_t v : pcm) {
                 peak = std::max(peak, std::abs(int(v)));
-                energy += double(v) * v;
+                e += double(v) * v;
             }
-            quietest = std::min(quietest, std::sqrt(energy / pcm.size()));
+            energy += e;
+            quietestSecond = std::min(quietestSecond, std::sqrt(e / pcm.size()) / 32768.0);
         }
         ReleaseModulePlayer();
-        EXPECT_LT(peak, int(0.75 * 32767));
-        EXPECT_GT(quietest, 0.01 * 32767);
+        const double rms = Db(std::sqrt(energy / (40.0 * 2 * 44100)) / 32768.0);
+        EXPECT_NEAR(rms, kMusicRmsDb, 1.0);
+        EXPECT_LT(Db(peak / 32768.0), -6.0);
+        EXPECT_GT(Db(quietestSecond), -40.0);
+        quietestModule = std::min(quietestModule, rms);
+        loudestModule = std::max(loudestModule, rms);
+    }
+    EXPECT_LE(loudestModule - quietestModule, 2.0);
+}
+
+// A busy round as the mixer hears it: the round music (or the power music) with bursts of the sounds
+// a round sets off, in seconds from the burst's start. The mix stays 3 dB below full scale, so the
+// limiter is left for rarer pile-ups than this.
+TEST(Music, ARoundWithABurstOfSoundsStaysThreeDecibelsBelowFullScale) {
+    struct Event {
+        double at;
+        int sound;  // negative: stop it
+    };
+    const std::vector<Event> round = {
+        {0.00, kSoundPowerLoop}, {0.00, kSoundJump},  {0.45, kSoundBomb},  {0.70, kSoundBomb},
+        {0.95, kSoundBomb},      {1.00, kSoundJump},  {1.20, kSoundSpawn}, {1.50, kSoundFireBomb},
+        {2.00, kSoundJump},      {2.20, kSoundWalkerFall}, {2.45, kSoundBomb}, {2.70, kSoundBomb},
+        {3.00, kSoundJump},      {3.20, kSoundWalkerLanded}, {3.50, kSoundFireBomb}, {3.80, kSoundHit},
+        {4.00, -kSoundPowerLoop},
+    };
+    const std::vector<Event> power = {
+        {0.00, kSoundFireBomb}, {0.30, kSoundJump}, {0.50, kSoundEat}, {0.70, kSoundBomb}, {0.90, kSoundEat},
+        {1.20, kSoundJump},     {1.30, kSoundBomb}, {1.60, kSoundEat}, {1.90, kSoundFireBomb},
+    };
+    headless::Reset();
+    InitSoundSystem();
+    LoadStartUpSounds();
+    for (const ModuleCase& c : kModules) {
+        const bool isRound = c.block == MusicBlock::RoundMusicA || c.block == MusicBlock::RoundMusicB ||
+                             c.block == MusicBlock::RoundMusicC;
+        if (!isRound && c.block != MusicBlock::PowerMusic) continue;
+        SCOPED_TRACE(c.item);
+        const std::vector<Event>& burst = isRound ? round : power;
+        const double every = isRound ? 5.0 : 2.5;
+        std::vector<unsigned char> image;
+        StartAsTheGameDoes(c, image);
+        constexpr int kCallback = 1024;
+        const double step = double(kCallback) / 44100;
+        int peak = 0;
+        for (double t = 0; t < 30; t += step) {
+            const double from = std::fmod(t, every);
+            for (const Event& e : burst) {
+                if (e.at < from || e.at >= from + step) continue;
+                if (e.sound < 0) StopSoundEffect(-e.sound);
+                else if (e.sound == kSoundPowerLoop) StartSoundEffect(e.sound, 1);
+                else PlaySoundOnce(e.sound);
+            }
+            for (std::int16_t v : headless::RenderAudio(kCallback)) peak = std::max(peak, std::abs(int(v)));
+        }
+        for (int n = 1; n <= 9; ++n) StopSoundEffect(n);
+        ReleaseModulePlayer();
+        EXPECT_LT(Db(peak / 32768.0), -3.0);
+        EXPECT_GT(Db(peak / 32768.0), -12.0) << "the sounds did not play";
     }
 }
 

@@ -1,7 +1,8 @@
 // Synthesises the game's nine sound effects as 16-bit mono PCM WAV files.
 //   sndgen <asset dir>
-// Every sound has a fixed rate and length; everything here is deterministic, so the same bytes
-// come out of every build.
+// Every sound has a fixed rate and length and is levelled by how loud it sounds, not by its peak;
+// everything here is deterministic, so the same bytes come out of every build.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -79,11 +80,52 @@ double Edges(double t, double length, double attack, double release) {
     return g;
 }
 
-void Normalise(std::vector<double>& s, double peak) {
-    double m = 0;
-    for (double v : s) m = std::max(m, std::fabs(v));
-    if (m <= 0) return;
-    for (double& v : s) v *= peak / m;
+// A second-order filter section (direct form I), coefficients normalised by a0.
+struct Biquad {
+    double b0, b1, b2, a1, a2;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    Biquad(double b0_, double b1_, double b2_, double a0, double a1_, double a2_)
+        : b0(b0_ / a0), b1(b1_ / a0), b2(b2_ / a0), a1(a1_ / a0), a2(a2_ / a0) {}
+    double Run(double x) {
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+};
+
+// The sound as the ear weighs its loudness (the K weighting of broadcast loudness meters): a shelf
+// of +4 dB above about 1.5 kHz, and the deep bass rolled off below about 40 Hz.
+std::vector<double> EarWeighted(const std::vector<double>& s, int rate) {
+    const double A = std::pow(10.0, 4.0 / 40.0), w = kTwoPi * 1500.0 / rate;
+    const double shelfAlpha = std::sin(w) / std::sqrt(2.0), c = std::cos(w), r = 2.0 * std::sqrt(A) * shelfAlpha;
+    Biquad shelf(A * ((A + 1) + (A - 1) * c + r), -2 * A * ((A - 1) + (A + 1) * c), A * ((A + 1) + (A - 1) * c - r),
+                 (A + 1) - (A - 1) * c + r, 2 * ((A - 1) - (A + 1) * c), (A + 1) - (A - 1) * c - r);
+    const double w2 = kTwoPi * 38.0 / rate, alpha = std::sin(w2), c2 = std::cos(w2);  // Q = 0.5
+    Biquad highPass((1 + c2) / 2, -(1 + c2), (1 + c2) / 2, 1 + alpha, -2 * c2, 1 - alpha);
+    std::vector<double> out(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) out[i] = highPass.Run(shelf.Run(s[i]));
+    return out;
+}
+
+// Scales the sound so that its loudest fifth of a second, ear-weighted, has an RMS of `db` dBFS:
+// a short blip and a long whistle, a high chime and a low thump then strike the ear alike.
+void Level(std::vector<double>& s, int rate, double db) {
+    const std::vector<double> heard = EarWeighted(s, rate);
+    const std::size_t window = std::min(heard.size(), static_cast<std::size_t>(rate / 5));
+    if (window == 0) return;
+    double sum = 0, loudest = 0;
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        sum += heard[i] * heard[i];
+        if (i >= window) sum -= heard[i - window] * heard[i - window];
+        if (i + 1 >= window) loudest = std::max(loudest, sum);
+    }
+    const double rms = std::sqrt(loudest / static_cast<double>(window));
+    if (rms <= 0) return;
+    const double k = std::pow(10.0, db / 20.0) / rms;
+    for (double& v : s) v *= k;
 }
 
 // Removes any DC offset, so the start and the end sit on zero.
@@ -316,6 +358,11 @@ Sample PowerLoop(int rate, int count) {
     return s;
 }
 
+// The sounds play over music whose RMS is about -22.5 dBFS: a short sound a little above it, the
+// power ball's loop, which runs for seconds under everything, a little below.
+constexpr double kLevelDb = -21.0;
+constexpr double kLoopLevelDb = -25.0;
+
 struct Effect {
     const char* item;
     int rate;
@@ -346,7 +393,7 @@ int main(int argc, char** argv) {
     for (const Effect& e : effects) {
         Sample s = e.make(e.rate, e.count);
         if (e.loops) RemoveDc(s);
-        Normalise(s, e.loops ? 0.55 : 0.7);
+        Level(s, e.rate, e.loops ? kLoopLevelDb : kLevelDb);
         std::vector<float> f(s.begin(), s.end());
         const auto bytes = wav::Encode(wav::ToPcm16(f), e.rate, 1);
         if (!wav::WriteFile(dir + "/" + e.item, bytes)) {
