@@ -147,8 +147,8 @@ std::string ReadFileLine() {
 int ReadFileLong() {
     std::FILE* f = ForReading();
     if (!f) return 0;
-    unsigned char bytes[4];
-    if (std::fread(bytes, 1, 4, f) != 4) return 0;
+    unsigned char bytes[4] = {0, 0, 0, 0};
+    std::fread(bytes, 1, 4, f);  // fewer bytes at the end fill the low-order ones
     return static_cast<int>(static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
                             (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24));
 }

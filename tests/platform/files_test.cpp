@@ -68,16 +68,35 @@ TEST_F(FilesTest, LineEndingsAndTheEnd) {
 }
 
 TEST_F(FilesTest, LongsAndBytesGiveZeroAtTheEnd) {
-    WriteRaw("data", std::string("\x10\x00\x00\x80\xFF\x7F\x01\x02", 8));
+    WriteRaw("data", std::string("\x10\x00\x00\x80\xFF\x7F", 6));
     ASSERT_EQ(OpenFileReadWrite(3, Path("data")), 1);
     EXPECT_EQ(ReadFileLong(), static_cast<int>(0x80000010u));
     EXPECT_EQ(ReadFileByte(), -1);
     EXPECT_EQ(ReadFileByte(), 127);
-    EXPECT_EQ(ReadFileLong(), 0);  // only two bytes left
     EXPECT_EQ(ReadFileByte(), 0);
     EXPECT_EQ(ReadFileLong(), 0);
     EXPECT_EQ(ReadFileLine(), "");
     CloseNumberedFile(3);
+}
+
+TEST_F(FilesTest, ALongCutShortByTheEndKeepsItsBytesLowOrder) {
+    const struct {
+        std::string tail;
+        int value;
+    } cases[] = {
+        {std::string("\xFE", 1), 0xFE},
+        {std::string("\x01\x02", 2), 0x0201},
+        {std::string("\x01\x02\x83", 3), 0x830201},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tail.size());
+        WriteRaw("data", "abcd" + c.tail);
+        ASSERT_EQ(OpenFileReadWrite(3, Path("data")), 1);
+        EXPECT_EQ(ReadFileLong(), 0x64636261);
+        EXPECT_EQ(ReadFileLong(), c.value);
+        EXPECT_EQ(ReadFileLong(), 0);
+        CloseNumberedFile(3);
+    }
 }
 
 TEST_F(FilesTest, OpenCreatesAMissingFileAndTheCurrentFileSwitches) {

@@ -15,6 +15,6 @@ int CommitNumberedFile(int n, const std::string& target);
 void WriteFileLine(const std::string& text);  // bytes and CR LF
 void WriteFileLong(int value);                // 4 bytes little-endian
 std::string ReadFileLine();   // ended by CR, LF, CR LF, NUL or the end; empty text at the end
-int ReadFileLong();           // 0 at the end
+int ReadFileLong();           // 0 at the end; fewer than 4 bytes left fill the low-order bytes
 int ReadFileByte();           // sign-extended; 0 at the end
 int GetCurrentFileSize();     // -1 without a current file
