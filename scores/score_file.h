@@ -10,26 +10,22 @@
 #include "scores/table.h"
 
 inline constexpr const char* kScoreFileName = "hscr.dat";
-// The new table is written under this name first and takes the old file's place only once all of it
-// is on the disk.
-inline constexpr const char* kScoreFileTempName = "hscr.dat.new";
 inline constexpr const char* kCheaterName = "Cheater, del Scorefile";
 
-// Only this much of a score file is read; the rest counts as its end. The game's own files are a few
-// kilobytes.
-constexpr int kMaxScoreFileBytes = 1 << 20;
-// A name line is kept up to this many bytes; the rest of the line is passed over. The check then no
-// longer matches, so such a record comes back as the marker entry.
+// A name line longer than this is passed over to its end and its record comes back as the marker
+// entry.
 constexpr int kMaxScoreNameBytes = 255;
 
 std::uint32_t ScoreRecordCheck(const std::string& name, int score, int round);
 
-// The file's bytes for a table, and a table from a file's bytes (every slot 0..101 is set).
+// The file's bytes for a table.
 std::string ScoreFileBytes(const HighScoreTable& table);
-void ParseScoreFile(const unsigned char* data, std::size_t size, HighScoreTable& table);
 
-// Writes the table hs to "hscr.dat". An existing file that cannot be written stays as it is, and a
-// failed write leaves the old file whole.
+// Writes the table hs to "hscr.dat". The new table is written beside the old file and takes its place
+// only once all of it is on the disk, so a failed write leaves the old file whole; where nothing can
+// be made beside it, the file is written in place. A file that may not be written stays as it is.
 void SaveHighScores();
-// Reads "hscr.dat" into hs; when it cannot be opened, hs keeps what it holds.
+// Reads "hscr.dat" into hs (every slot 0..101); when it cannot be opened, hs keeps what it holds.
 void LoadHighScores();
+// Reads the 102 records from the current numbered file into hs, the file read as far as they take.
+void ReadHighScores();

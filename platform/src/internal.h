@@ -3,6 +3,7 @@
 // Only platform code (and white-box tests) include this.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,10 @@ std::string Cp1252ToUtf8(const std::string& text);
 // Common state the backends reset.
 void ResetInputState();   // keys up, no release marks, joystick centred
 void CloseAllFiles();
+// Tests stand in for the file system's permission checks with this: every open of a numbered file
+// asks it first, and a nonzero answer fails that open with that error number. Empty: no refusals.
+using FileOpenRefusal = std::function<int(const std::string& path, int openFlags)>;
+void SetFileOpenRefusal(FileOpenRefusal refuse);
 void SeedRandom(std::uint32_t seed);  // marks the generator as seeded
 void UnseedRandom();                  // the next RandomUpTo seeds from GetTickCount
 

@@ -137,7 +137,7 @@ TEST_F(HighScoresTest, AQualifyingGameIsNamedSavedShownAndTheTitleFollows) {
     EXPECT_EQ(hs.hsScores[56], 4400);
     EXPECT_EQ(hs.hsScores[58], 4300);
     EXPECT_EQ(ReadAll("hscr.dat"), ScoreFileBytes(hs));
-    EXPECT_FALSE(fs::exists(kScoreFileTempName));
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);  // nothing left beside it
 }
 
 TEST_F(HighScoresTest, EscSkipsTheNameButTheTableIsSavedAndTheTypedLineKept) {

@@ -1,10 +1,12 @@
 // Numbered files: the current file, lines, 32-bit values, bytes and the end-of-file rules.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "platform/files.h"
 #include "platform/headless.h"
@@ -25,6 +27,11 @@ protected:
     std::string Path(const char* name) const { return (dir / name).string(); }
     void WriteRaw(const char* name, const std::string& bytes) const {
         std::ofstream(Path(name), std::ios::binary) << bytes;
+    }
+    std::set<std::string> Names() const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename().string());
+        return names;
     }
     std::string ReadRaw(const char* name) const {
         std::ifstream in(Path(name), std::ios::binary);
@@ -64,6 +71,17 @@ TEST_F(FilesTest, LineEndingsAndTheEnd) {
     for (const char* want : {"one", "two", "three", "four", "five", "", "last", "", ""}) {
         EXPECT_EQ(ReadFileLine(), want);
     }
+    CloseNumberedFile(2);
+}
+
+TEST_F(FilesTest, ALineKeepsOnlyWhatIsAskedAndIsPassedOverToItsEnd) {
+    WriteRaw("lines", std::string(5000, 'x') + "\r\nabc\rdef\n" + std::string(3, 'y'));
+    ASSERT_EQ(OpenFileReadWrite(2, Path("lines")), 1);
+    EXPECT_EQ(ReadFileLine(4), "xxxx");
+    EXPECT_EQ(ReadFileLine(3), "abc");  // just long enough
+    EXPECT_EQ(ReadFileLine(0), "");
+    EXPECT_EQ(ReadFileLine(9), "yyy");
+    EXPECT_EQ(ReadFileLine(9), "");
     CloseNumberedFile(2);
 }
 
@@ -119,7 +137,50 @@ TEST_F(FilesTest, OpenCreatesAMissingFileAndTheCurrentFileSwitches) {
     EXPECT_EQ(CreateNumberedFile(6, Path("no/such/dir")), 0);
     EXPECT_EQ(OpenFileReadWrite(6, Path("no/such/dir")), 0);
     EXPECT_EQ(OpenFileReadWrite(6, dir.string()), 0);
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0644), 0);  // opened, it would wait for a writer
+    EXPECT_EQ(OpenFileReadWrite(6, Path("fifo")), 0);
+    EXPECT_EQ(CreateNumberedFile(6, Path("fifo")), 0);
+    EXPECT_EQ(CreateNumberedFileBeside(6, Path("fifo")), 0);
     EXPECT_EQ(GetCurrentFileSize(), -1);
+}
+
+TEST_F(FilesTest, FilesMadeBesideOneTargetAtOnceDoNotMix) {
+    // Two saves of one file under way at once, as two running games would make them.
+    WriteRaw("target", "old");
+    const std::string first(3000, 'a'), second(2000, 'b');
+    ASSERT_EQ(CreateNumberedFileBeside(1, Path("target")), 1);
+    WriteFileLine(first);
+    ASSERT_EQ(CreateNumberedFileBeside(2, Path("target")), 1);
+    WriteFileLine(second);
+    EXPECT_EQ(CommitNumberedFile(1), 1);
+    EXPECT_EQ(ReadRaw("target"), first + "\r\n");
+    EXPECT_EQ(CommitNumberedFile(2), 1);
+    EXPECT_EQ(ReadRaw("target"), second + "\r\n");
+    EXPECT_EQ(Names(), std::set<std::string>{"target"});
+}
+
+TEST_F(FilesTest, AFileMadeBesideThatIsNotCommittedIsRemoved) {
+    WriteRaw("target", "old");
+    ASSERT_EQ(CreateNumberedFileBeside(1, Path("target")), 1);
+    WriteFileLine("new");
+    CloseNumberedFile(1);
+    EXPECT_EQ(Names(), std::set<std::string>{"target"});
+
+    // The target turned into a folder with something in it: the rename fails.
+    ASSERT_EQ(CreateNumberedFileBeside(1, Path("target")), 1);
+    WriteFileLine("new");
+    std::filesystem::remove(Path("target"));
+    std::filesystem::create_directories(Path("target/inside"));
+    EXPECT_EQ(CommitNumberedFile(1), 0);
+    EXPECT_EQ(Names(), std::set<std::string>{"target"});
+    EXPECT_TRUE(std::filesystem::is_directory(Path("target/inside")));
+
+    // A file written in place is only closed.
+    ASSERT_EQ(CreateNumberedFile(1, Path("plain")), 1);
+    WriteFileLine("new");
+    EXPECT_EQ(CommitNumberedFile(1), 1);
+    EXPECT_EQ(ReadRaw("plain"), "new\r\n");
+    EXPECT_EQ(CommitNumberedFile(1), 0);  // no longer open
 }
 
 TEST_F(FilesTest, ReadThenWriteOnOneFile) {
