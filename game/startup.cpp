@@ -13,6 +13,7 @@
 #include "platform/draw2d.h"
 #include "platform/input.h"
 #include "platform/lists.h"
+#include "platform/music.h"
 #include "platform/sound.h"
 #include "platform/sprites.h"
 #include "platform/system.h"
@@ -34,6 +35,7 @@ constexpr int kRefreshRateSlots = 100 + 2;  // the declared indexes 0..100 and t
 }  // namespace
 
 void ProgramStart() {
+    ReleaseGameData();
     g = GameGlobals{};
     ResetTimingState();
     ResetScreenshotState();
@@ -68,6 +70,7 @@ void StartUpChecks() {
 }
 
 int InitGameData() {
+    ReleaseGameData();
     // refreshRates, the high-score table, keyDown and spawnKinds are zero-filled arrays of the
     // globals block, each with its spare slot.
     g.lastStarIndex = 50;
@@ -89,6 +92,18 @@ int InitGameData() {
     CreateNumberedFont(1, "Arial", 16, 0x100);
     CreateNumberedFont(2, "Arial", 32, 0x100);
     return 0;
+}
+
+void ReleaseGameData() {
+    if (g.musicBuffer != nullptr) {
+        ReleaseModulePlayer();
+        FreeArrayBlock(g.musicBuffer);
+        g.musicBuffer = nullptr;
+    }
+    for (ElementList** list : {&g.bombList, &g.popupList, &g.actorList, &g.particleList}) {
+        DeleteLinkedList(*list);
+        *list = nullptr;
+    }
 }
 
 int ChooseRefreshRate() {

@@ -9,6 +9,10 @@
 void StartUpChecks();
 // The arrays, constants, star seeds, music buffer, lists and fonts the game keeps for its whole run.
 int InitGameData();
+// Frees what InitGameData made (the module player, which plays from the music buffer, is released
+// first) and leaves those globals empty. The process end frees them anyway: this is for a second
+// start in the same process, as tests make.
+void ReleaseGameData();
 // The refresh rate to ask for: 85 when an 800 x 600 x 16 mode offers it, else the first offered
 // rate above 75, else the first offered rate; 0 (the display's default) when no such mode is listed.
 int ChooseRefreshRate();

@@ -249,6 +249,7 @@ TEST(FlowStages, ClearRoundAwardsTheFireBombBonusOnlyForTwentyToTwentyFour) {
     const Case cases[] = {{19, 0}, {20, 5000}, {21, 10000}, {22, 20000}, {23, 30000}, {24, 50000}, {25, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fireBombs);
+        ReleaseGameData();
         g = GameGlobals{};
         InitGameData();  // the stars and fonts of the bonus screen
         ResetFlowState();

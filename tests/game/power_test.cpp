@@ -39,8 +39,7 @@ protected:
         for (int n : {2, 3, 4, 5}) LoadSolidSprite(n, 320, 32);
         LoadSolidSprite(pic::kPowerBallSheet, 768, 32);
         LoadSolidSprite(pic::kFrightenedSheet, 128, 32);
-        music_ = std::make_unique<unsigned char[]>(kMusicBufferSize);
-        g.musicBuffer = music_.get();
+        g.musicBuffer = static_cast<unsigned char*>(AllocateBlock(kMusicBufferSize));  // the fixture frees it
         g.heroX = 40.0f;  // out of everybody's way unless a test moves him
         g.heroY = 40.0f;
         g.nowMs = 50000;
@@ -80,7 +79,6 @@ protected:
         const std::vector<unsigned char> image = LoadedImage(block);
         return !image.empty() && std::memcmp(g.musicBuffer, image.data(), image.size()) == 0;
     }
-    std::unique_ptr<unsigned char[]> music_;
 };
 
 TEST_F(PowerTest, TheBallTurnsOnlyOffCells65To158AndLeavesBetweenTwoWallsRightAndDown) {

@@ -9,6 +9,7 @@
 
 #include "game/records.h"
 #include "game/round_steps.h"
+#include "game/startup.h"
 #include "game/state.h"
 #include "platform/headless.h"
 #include "platform/lists.h"
@@ -103,6 +104,7 @@ class RoundFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         headless::Reset();
+        ReleaseGameData();  // tests call SetUp again for each case
         g = GameGlobals{};
         g.pi = 3.1415925f;
         g.bombList = CreateLinkedList(sizeof(Bomb));
@@ -118,10 +120,7 @@ protected:
         SetGrid(OpenField());
     }
     void TearDown() override {
-        DeleteLinkedList(g.bombList);
-        DeleteLinkedList(g.popupList);
-        DeleteLinkedList(g.actorList);
-        DeleteLinkedList(g.particleList);
+        ReleaseGameData();
         g = GameGlobals{};
         tileMap = TileMapGlobals{};
     }
