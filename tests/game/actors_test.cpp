@@ -1,5 +1,9 @@
 // The actor walk and the hero contact: list order, kinds without a step, the first contact of a
 // pass, the age test, the knock-down and the chaser count.
+#include <cstring>
+
+#include "assets/catalogue.h"
+#include "internal.h"
 #include "round_fixture.h"
 
 namespace {
@@ -81,17 +85,26 @@ TEST_F(ActorsTest, TheContactTestComparesRoundedPositionsAndAnEdgeIsNoOverlap) {
 }
 
 TEST_F(ActorsTest, KindsWithoutAStepStayInTheListUntouched) {
+    // Every kind's picture solid, so that a step run for the odd kind would draw it and touch the
+    // hero it stands on.
+    for (int n : {pic::kBouncerSheet, pic::kChaserSheet, pic::kHomerSheet}) LoadSolidSprite(n, 320, 32);
+    LoadSolidSprite(pic::kPowerBallSheet, 768, 32);
+    LoadSolidSprite(pic::kFrightenedSheet, 128, 32);
     Add(Walker, 100.0f, 100.0f);
     Actor& odd = Add(7, 300.0f, 500.0f);
-    Add(Chaser, 300.0f, 500.0f);
+    Add(Chaser, 400.0f, 60.0f);
     Add(Chaser, 60.0f, 60.0f);
     const Actor before = odd;
+    auto drawnAt = [](float x, float y) {
+        return plat::BackBuffer()[static_cast<int>(y + 16.0f) * 800 + static_cast<int>(x + 16.0f)] != 0;
+    };
     UpdateActors();
     EXPECT_EQ(GetListSize(g.actorList), 4);
-    const Actor& after = ActorAt(1);
-    EXPECT_EQ(after.x, before.x);
-    EXPECT_EQ(after.frame, before.frame);
+    EXPECT_EQ(std::memcmp(&ActorAt(1), &before, sizeof before), 0);
+    EXPECT_FALSE(drawnAt(300.0f, 500.0f));
     EXPECT_EQ(g.heroHit, 0);
+    // The walk goes on past it: the chaser behind it took its turn.
+    EXPECT_TRUE(drawnAt(ActorAt(2).x, ActorAt(2).y));
     EXPECT_EQ(CountChasers(), 2);
     // The walk and the count leave the last actor current, where a power ball joins.
     EXPECT_EQ(CurrentListElement(g.actorList), &ActorAt(3));

@@ -227,14 +227,17 @@ TEST_F(HeroTest, BothDirectionsHeldFaceLeftAndStepTheWalkFrameTwice) {
     ASSERT_GT(PassesUntilLanded(), 0);
     const float x = g.heroX;
     const int start = headless::FrameCount();
-    headless::ScriptKey(scan::Right, start, start + 4);
-    headless::ScriptKey(scan::Left, start, start + 4);
-    const int frameBefore = g.walkFrame;
-    for (int i = 0; i < 4; ++i) Pass();
-    EXPECT_EQ(g.heroX, x);
-    EXPECT_EQ(g.heroFacing, 0);
-    EXPECT_EQ(g.walkFrame, (frameBefore + 4) % 4);  // two fast steps, two frames each
-    EXPECT_EQ(g.heroFrameX, 352 + 32 * g.walkFrame);
+    headless::ScriptKey(scan::Right, start, start + 3);
+    headless::ScriptKey(scan::Left, start, start + 3);
+    g.walkFrame = 1;
+    g.animTick = 2;  // the next pass is a fast step, the one after it is not
+    for (const int walkFrame : {3, 3, 1}) {  // 1 + 2; a pass that is no fast step; 3 + 2 past 4
+        Pass();
+        EXPECT_EQ(g.walkFrame, walkFrame);
+        EXPECT_EQ(g.heroFrameX, 352 + 32 * walkFrame);
+        EXPECT_EQ(g.heroX, x);
+        EXPECT_EQ(g.heroFacing, 0);
+    }
 }
 
 TEST_F(HeroTest, TheLimitsHoldTheHeroInsideThePlayfield) {

@@ -218,10 +218,9 @@ TEST_F(HighScoresTest, TheBonusScreenShowsTheCountAndAddsItsAwardWhenLeft) {
               0);
     for (int f = kBonus; f <= kBonus + 5; ++f) EXPECT_EQ(seen[f].screen, Screen::Bonus) << f;
     const Seen& bonus = seen[kBonus];
-    ASSERT_GE(bonus.fireBombsCollected, 20);
-    ASSERT_LE(bonus.fireBombsCollected, 24);
-    const int awards[] = {5000, 10000, 20000, 30000, 50000};
-    EXPECT_EQ(bonus.bonusAward, awards[bonus.fireBombsCollected - 20]);
+    EXPECT_EQ(bonus.fireBombsCollected, 23);
+    EXPECT_EQ(bonus.bonusAward, 30000);
+    EXPECT_EQ(bonus.score, 1000 + 3 * 200);          // the last bomb, a fire bomb, multiplied
     EXPECT_EQ(seen[kBonus + 5].score, bonus.score);  // added only when the screen ends
     EXPECT_EQ(seen[kBonus + 6].screen, Screen::Other);
     EXPECT_EQ(seen[kBonus + 6].roundNumber, 2);
