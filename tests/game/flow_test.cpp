@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <vector>
 
+#include "flow_script.h"
+#include "internal.h"
 #include "test_folder.h"
 #include "assets/sounds.h"
 #include "game/flow.h"
@@ -20,8 +23,6 @@
 #include "platform/lists.h"
 #include "platform/system.h"
 #include "tilemap/tilemap.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -59,14 +60,6 @@ protected:
         });
         headless::EndAfterFrame(last);
         return headless::RunProgram(ProgramStart);
-    }
-
-    // Puts a bomb under the hero's top centre and makes it the round's last one.
-    static void LastBombUnderHero() {
-        const int column = TruncateToInt(g.heroX + 16.0f) / 32;
-        const int row = TruncateToInt(g.heroY) / 32;
-        SetTile(static_cast<float>(column), static_cast<float>(row), 17);
-        g.bombsLeft = 1;
     }
 
     std::map<int, Seen> seen;
@@ -115,12 +108,14 @@ TEST_F(FlowTest, F12InARoundSavesTheFrameThatIsShown) {
     std::vector<std::uint16_t> shown;
     EXPECT_EQ(Play(201, {{201, [&] { shown.assign(headless::LastPresentedFrame(), headless::LastPresentedFrame() + 800 * 600); }}}), 0);
     EXPECT_EQ(ScreenshotName(), "Screenshot 0.png");
-    ASSERT_TRUE(fs::is_regular_file("Screenshot 0.png"));
-    // The picture for review: the playfield, the side panel and whatever the round pass drew.
-    fs::copy_file("Screenshot 0.png", fs::path(FUSELARK_BUILD_DIR) / "round-pass.png",
-                  fs::copy_options::overwrite_existing);
-    ASSERT_EQ(shown.size(), 800u * 600u);
-    EXPECT_NE(shown[300 * 800 + 300], shown[10 * 800 + 700]);  // not one flat colour
+    std::ifstream in("Screenshot 0.png", std::ios::binary);
+    const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    plat::Image saved;
+    ASSERT_TRUE(plat::DecodePng(file.data(), file.size(), saved));
+    ASSERT_EQ(saved.width, 800);
+    ASSERT_EQ(saved.height, 600);
+    EXPECT_TRUE(saved.pixels == shown);
+    EXPECT_NE(shown[300 * 800 + 300], shown[10 * 800 + 700]);  // a round, not one flat colour
 }
 
 TEST_F(FlowTest, TheLastBombEndsTheRoundAndTheNextRoundLoads) {

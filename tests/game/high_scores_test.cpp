@@ -1,6 +1,6 @@
 // The high-score screens played through the real flow in the headless backend: a qualifying game
 // through the name entry to the saved file, the score view and the title; Esc skipping the name;
-// the fire-bomb bonus screen after a cleared round; the title menu's score view; review pictures.
+// the fire-bomb bonus screen after a cleared round; the title menu's score view.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "flow_script.h"
 #include "test_folder.h"
 #include "assets/catalogue.h"
 #include "game/bonus_screen.h"
@@ -63,8 +64,6 @@ protected:
     void TearDown() override { folder_.Leave(); }
 
     static void StartGame() { headless::ScriptKey(scan::Return, 3, 4); }
-    // Key `code` goes down in frame `frame - 1` and is up in `frame`, whose pass sees the release.
-    static void ReleaseIn(int code, int frame) { headless::ScriptKey(code, frame - 1, frame); }
 
     static Screen ScreenNow() {
         if (GetSpriteWidth(pic::kBonusScreenPicture) > 0) return Screen::Bonus;
@@ -84,16 +83,6 @@ protected:
         return headless::RunProgram(ProgramStart);
     }
 
-    // Ends the game after this frame with `score`: the last life is lost in the next pass, which is
-    // not shown; one more round pass is shown; the name entry's first pass is shown two frames on.
-    static void LoseTheLastLife(int score) {
-        g.score = score;
-        g.lives = 1;
-        g.dyingTicks = 20;
-    }
-
-    static fs::path Review(const char* name) { return fs::path(FUSELARK_BUILD_DIR) / name; }
-
     std::map<int, Seen> seen;
     TestFolder folder_;
 };
@@ -110,9 +99,7 @@ TEST_F(HighScoresTest, AQualifyingGameIsNamedSavedShownAndTheTitleFollows) {
     headless::ScriptKey(scan::Return, kEntry + 7, kEntry + 8);  // taken in the pass shown as kEntry + 8
     constexpr int kView = kEntry + 9;                            // the score view's first frame
     ReleaseIn(scan::Escape, kView + 5);                          // its last frame is kView + 6
-    const int code = Play(kView + 8, {{kDown, [] { LoseTheLastLife(4321); }},
-                                      {kEntry + 6, [] { headless::WritePresentedFramePng(Review("name-entry.png").string()); }},
-                                      {kView + 2, [] { headless::WritePresentedFramePng(Review("score-view.png").string()); }}});
+    const int code = Play(kView + 8, {{kDown, [] { LoseTheLastLife(4321); }}});
     EXPECT_EQ(code, 0);
 
     EXPECT_EQ(seen[kDown + 1].lives, 0);
@@ -208,13 +195,9 @@ TEST_F(HighScoresTest, TheBonusScreenShowsTheCountAndAddsItsAwardWhenLeft) {
                                      g.scoreMultiplier = 3;
                                      g.fireBombsCollected = 22;  // the last bomb makes 23 when lit
                                      g.litBombStarted = 1;
-                                     const int column = TruncateToInt(g.heroX + 16.0f) / 32;
-                                     const int row = TruncateToInt(g.heroY) / 32;
-                                     SetTile(static_cast<float>(column), static_cast<float>(row), 17);
                                      g.litBombId = 17;
-                                     g.bombsLeft = 1;
-                                 }},
-                                {kBonus + 2, [] { headless::WritePresentedFramePng(Review("bonus-screen.png").string()); }}}),
+                                     LastBombUnderHero(17);
+                                 }}}),
               0);
     for (int f = kBonus; f <= kBonus + 5; ++f) EXPECT_EQ(seen[f].screen, Screen::Bonus) << f;
     const Seen& bonus = seen[kBonus];
@@ -238,10 +221,7 @@ TEST_F(HighScoresTest, TheBonusScreenWaitsForAFreshPressOfAButtonHeldIntoIt) {
     headless::ScriptJoystick(kBonus + 5, kBonus + 7, 0, 0, 1);  // pressed again
     EXPECT_EQ(Play(kBonus + 8, {{kTaken, [] {
                                      g.fireBombsCollected = 20;
-                                     const int column = TruncateToInt(g.heroX + 16.0f) / 32;
-                                     const int row = TruncateToInt(g.heroY) / 32;
-                                     SetTile(static_cast<float>(column), static_cast<float>(row), 17);
-                                     g.bombsLeft = 1;
+                                     LastBombUnderHero(17);
                                  }}}),
               0);
     for (int f = kBonus; f <= kBonus + 6; ++f) EXPECT_EQ(seen[f].screen, Screen::Bonus) << f;
@@ -280,7 +260,7 @@ TEST_F(HighScoresTest, LeftAloneTheViewScrollsDownAndUpOnceAndEnds) {
     ReleaseIn(scan::Down, 4);
     ReleaseIn(scan::Return, 6);
     int bottom = 0, backAtTop = 0, ended = 0;
-    EXPECT_EQ(Play(1400, {{300, [] { headless::WritePresentedFramePng(Review("score-view-scrolled.png").string()); }}}), 0);
+    EXPECT_EQ(Play(1400), 0);
     for (const auto& [frame, s] : seen) {
         if (frame <= 6) continue;
         if (bottom == 0 && s.viewState == 2) bottom = frame;

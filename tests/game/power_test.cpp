@@ -1,8 +1,7 @@
 // The power ball's bounces and catch, the frightened enemies and their eating, and the period's
 // start, blink and end, on a small grid with the real music blocks; then the whole period in the
-// real flow of round 1, and a picture of the enemies for review.
+// real flow of round 1.
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -10,12 +9,14 @@
 
 #include "assets/catalogue.h"
 #include "assets/sounds.h"
+#include "flow_script.h"
 #include "game/flow.h"
 #include "game/startup.h"
 #include "platform/input.h"
 #include "platform/music.h"
 #include "platform/unpack.h"
 #include "round_fixture.h"
+#include "test_folder.h"
 
 namespace {
 
@@ -306,42 +307,22 @@ TEST_F(PowerTest, EatingTheLastEnemyEndsThePeriodAndAWalkerAndAChaserEnter) {
 
 // ---- In the real flow ----
 
-namespace fs = std::filesystem;
-
-std::vector<Actor*> Actors() {
-    std::vector<Actor*> all;
-    RewindList(g.actorList);
-    while (auto* a = static_cast<Actor*>(StepListElement(g.actorList))) all.push_back(a);
-    return all;
-}
-
 class PowerScenarioTest : public ::testing::Test {
 protected:
     void SetUp() override {
         headless::Reset();
         headless::SetMsPerFrame(17);
-        dir_ = fs::path(FUSELARK_BUILD_DIR) / "test-output" / "power_scenario" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        old_ = fs::current_path();
-        fs::current_path(dir_);
+        folder_.Enter("power_scenario");
         headless::ScriptKey(scan::Escape, 1, 2);  // past the title's intro to its menu
         headless::ScriptKey(scan::Return, 3, 4);  // the game starts; the first round pass shows frame 6
     }
-    void TearDown() override { fs::current_path(old_); }
+    void TearDown() override { folder_.Leave(); }
     void Play(int last, const std::function<void(int frame)>& each) {
         headless::SetFrameHook(each);
         headless::EndAfterFrame(last);
         EXPECT_EQ(headless::RunProgram(ProgramStart), 0);
     }
-    // Puts the hero's top centre into the cell of bomb `id`.
-    static void HeroOnBomb(int id) {
-        const std::string at = FindTile(id);
-        g.heroX = static_cast<float>(32 * ReadColumnField(at) - 8);
-        g.heroY = static_cast<float>(32 * ReadRowField(at));
-    }
-    fs::path dir_, old_;
+    TestFolder folder_;
 };
 
 TEST_F(PowerScenarioTest, TheTenthFireBombReleasesTheBallWhoseCatchStartsATenSecondPeriod) {
@@ -356,7 +337,7 @@ TEST_F(PowerScenarioTest, TheTenthFireBombReleasesTheBallWhoseCatchStartsATenSec
         if (frame == 1) {
             powerImage = LoadedImage(MusicBlock::PowerMusic);  // the title music is released for it
         }
-        const std::vector<Actor*> all = Actors();
+        const std::vector<Actor*> all = ListedActors();
         int balls = 0;
         for (Actor* a : all) balls += a->kind == PowerBall ? 1 : 0;
         if (caughtAt == 0) {
@@ -429,34 +410,6 @@ TEST_F(PowerScenarioTest, TheTenthFireBombReleasesTheBallWhoseCatchStartsATenSec
     EXPECT_LT(blinkAt, endedAt - 50);
     EXPECT_TRUE(restored);
     EXPECT_TRUE(roundPlayedAgain);
-}
-
-TEST_F(PowerScenarioTest, APictureOfTheEnemiesForReview) {
-    Play(61, [](int frame) {
-        for (Actor* a : Actors()) a->bornMs = g.nowMs;
-        if (frame == 60) {
-            g.heroX = 520.0f;
-            g.heroY = 32.0f;
-            auto add = [](int kind, float x, float y, int frame) {
-                auto* a = static_cast<Actor*>(InsertListElement(g.actorList));
-                a->kind = kind;
-                a->x = x;
-                a->y = y;
-                a->frame = frame;
-                a->bornMs = g.nowMs;
-                a->savedKind = Walker;
-                a->vyOrDivisor = kind == Homer ? 10.0f : 0.0f;
-                return a;
-            };
-            add(Bouncer, 120.0f, 400.0f, 1);
-            add(Homer, 200.0f, 400.0f, 2);
-            add(Frightened, 300.0f, 400.0f, 0);
-            add(Frightened, 360.0f, 400.0f, 2);
-            add(PowerBall, 440.0f, 400.0f, 5);
-        }
-        if (frame == 61) headless::WritePresentedFramePng((fs::path(FUSELARK_BUILD_DIR) / "enemies-round.png").string());
-    });
-    EXPECT_TRUE(fs::is_regular_file(fs::path(FUSELARK_BUILD_DIR) / "enemies-round.png"));
 }
 
 }  // namespace

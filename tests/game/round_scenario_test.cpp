@@ -5,14 +5,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 
+#include "flow_script.h"
 #include "test_folder.h"
 #include "assets/catalogue.h"
-#include "assets/pictures.h"
 #include "game/flow.h"
 #include "game/records.h"
 #include "game/startup.h"
@@ -24,8 +23,6 @@
 #include "platform/system.h"
 #include "round_fixture.h"
 #include "tilemap/tilemap.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -71,24 +68,6 @@ protected:
         });
         headless::EndAfterFrame(last);
         EXPECT_EQ(headless::RunProgram(ProgramStart), 0);
-    }
-
-    // Keeps the enemies from touching the hero: every actor is a newborn again after each frame,
-    // and a chaser, which touches at any age, becomes a kind that runs no step.
-    static void Harmless() {
-        RewindList(g.actorList);
-        while (auto* a = static_cast<Actor*>(StepListElement(g.actorList))) {
-            a->bornMs = g.nowMs;
-            if (a->kind == Chaser) a->kind = kInertKind;
-        }
-    }
-    static constexpr int kInertKind = 7;
-
-    // Puts the hero's top centre into the cell of bomb `id`.
-    static void HeroOnBomb(int id) {
-        const std::string at = FindTile(id);
-        g.heroX = static_cast<float>(32 * ReadColumnField(at) - 8);
-        g.heroY = static_cast<float>(32 * ReadRowField(at));
     }
 
     std::map<int, Seen> seen;
@@ -289,26 +268,6 @@ TEST_F(RoundScenarioTest, AKnockDownLaysTheHeroDownForTwentySlowSteps) {
     EXPECT_EQ(seen[lost].heroActive, 0);
     EXPECT_EQ(seen[lost].dyingTicks, 0);
     EXPECT_EQ(seen[lost - 1].dyingTicks, 19);
-}
-
-TEST_F(RoundScenarioTest, APictureOfARoundPassForReview) {
-    // Bombs taken so that a fuse burns and popups rise; the start ring is opening out past the hero.
-    headless::ScriptKey(scan::Right, 60, 110);
-    Play(110, [](int frame) {
-        if (frame == 1 && GetSpriteWidth(pic::kHeroSheet) == 0) LoadStartUpPictures();
-        Harmless();
-        if (frame == 80) HeroOnBomb(17);
-        if (frame == 90) HeroOnBomb(18);
-        if (frame == 91) {
-            g.heroX = 300.0f;
-            g.heroY = 320.0f;
-        }
-        if (frame == 110) {
-            EXPECT_TRUE(headless::WritePresentedFramePng((fs::path(FUSELARK_BUILD_DIR) / "round-steps.png").string()));
-        }
-    });
-    EXPECT_EQ(seen[110].litBombId, 19);
-    EXPECT_EQ(seen[110].heroActive, 1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The title screen played in the headless backend through the real start-up: the intro's two states
 // and their time, the skip, the menu's keys and stick, the choice of an item, the pulse of the
-// selected item, a second showing after a game, and pictures of the intro and the menu for review.
+// selected item and a second showing after a game. What the intro and the menu look like is held by
+// the golden frames.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "flow_script.h"
 #include "test_folder.h"
 #include "assets/sound_numbers.h"
 #include "game/flow.h"
@@ -49,8 +51,6 @@ protected:
     // Title pass p (counted from 1 in the run) is shown as frame p + 1, after start-up's black frame.
     const Seen& Pass(int p) { return seen[p + 1]; }
 
-    // Key `code` goes down in pass `p - 1` and is up again in pass `p`, which sees the release.
-    static void ReleaseIn(int code, int p) { headless::ScriptKey(code, p - 1, p); }
     // The menu from pass 2 on: Esc released in the intro's second pass.
     static void SkipIntro() { ReleaseIn(scan::Escape, 2); }
 
@@ -348,33 +348,6 @@ TEST_F(TitleTest, F12SavesTheFrameOfThePassInEveryState) {
     EXPECT_EQ(ScreenshotCounter(), 3);
     for (const char* name : {"Screenshot 0.png", "Screenshot 1.png", "Screenshot 2.png"}) {
         EXPECT_GT(fs::file_size(name), 1000u) << name;
-    }
-}
-
-// Pictures for review in the build folder: the fade-in half way and at full alpha, the zoom-in at
-// its full size, and the menu.
-TEST_F(TitleTest, PicturesOfTheIntroAndTheMenu) {
-    const fs::path out = fs::path(FUSELARK_BUILD_DIR);
-    int zoomFull = 0;
-    EXPECT_EQ(Play(330, [&](int pass) {
-                  if (pass == 40) headless::WritePresentedFramePng((out / "title-fade-in-early.png").string());
-                  if (pass == 41) g.titleBgAlpha = 250;  // as at 85 passes a second after three seconds
-                  if (pass == 45) headless::WritePresentedFramePng((out / "title-fade-in.png").string());
-                  if (pass == 46) g.secondsTicker = 7;  // the zoom-in from pass 51
-                  if (g.titleState == 1 && pass < 310) g.secondsTicker = 0;
-                  if (pass == 310) g.secondsTicker = 11;  // the menu from the next closed second
-                  if (g.titleState == 1 && CurrentTitleValues().titleZoom == 256.0f && zoomFull == 0) {
-                      zoomFull = pass;
-                      headless::WritePresentedFramePng((out / "title-zoom-in.png").string());
-                  }
-                  if (pass == 200) headless::WritePresentedFramePng((out / "title-zoom-in-half.png").string());
-                  if (pass == 330) headless::WritePresentedFramePng((out / "title-menu.png").string());
-              }),
-              0);
-    EXPECT_GT(zoomFull, 0);
-    EXPECT_EQ(Pass(330).titleState, 2);
-    for (const char* name : {"title-fade-in-early.png", "title-fade-in.png", "title-zoom-in.png", "title-menu.png"}) {
-        EXPECT_TRUE(fs::is_regular_file(out / name)) << name;
     }
 }
 

@@ -1,6 +1,12 @@
 // The headless backend's controls: frames, the end of a run, message boxes, devices and display modes.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "internal.h"
 #include "platform/display.h"
 #include "platform/headless.h"
@@ -92,13 +98,25 @@ TEST(Headless, RenderAudioGivesStereoFrames) {
     EXPECT_EQ(headless::RenderAudio(441).size(), 882u);
 }
 
-TEST(Headless, PresentedFrameCanBeWrittenForReview) {
+TEST(Headless, ThePresentedFrameIsWrittenAsAPngThatReadsBackToTheSamePixels) {
     headless::Reset();
-    FillScreen(0, 0, 255);
+    std::uint16_t* screen = plat::BackBuffer();
+    for (int i = 0; i < plat::kScreenWidth * plat::kScreenHeight; ++i) screen[i] = static_cast<std::uint16_t>(i * 37);
     PresentFrame();
+    FillScreen(0, 0, 255);  // drawn after the flip: not in the presented frame
     const std::string path = testing::TempDir() + "headless_frame.png";
     ASSERT_TRUE(headless::WritePresentedFramePng(path));
+    std::ifstream in(path, std::ios::binary);
+    const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::remove(path.c_str());
+    plat::Image read;
+    ASSERT_TRUE(plat::DecodePng(file.data(), file.size(), read));
+    ASSERT_EQ(read.width, plat::kScreenWidth);
+    ASSERT_EQ(read.height, plat::kScreenHeight);
+    int differing = 0;
+    for (int i = 0; i < plat::kScreenWidth * plat::kScreenHeight; ++i)
+        differing += read.pixels[static_cast<std::size_t>(i)] != static_cast<std::uint16_t>(i * 37);
+    EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

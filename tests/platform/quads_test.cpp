@@ -1,18 +1,14 @@
 // The quad renderer on small synthetic textures, with exact expected pixels.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <limits>
 #include <vector>
 
 #include "draw_internal.h"
 #include "internal.h"
-#include "platform/draw2d.h"
 #include "platform/quads.h"
 
 namespace {
@@ -379,139 +375,6 @@ TEST_F(Quads, VectorAndPixelPathsAgree) {
     int differ = 0;
     for (int i = 0; i < W * H; ++i) differ += vector[i] != pixels[i];
     EXPECT_EQ(differ, 0);
-}
-
-// Review picture: every blend pair, turns, filtering and the game's three fonts, written to
-// <build>/review/quads.png for a look by eye.
-void WritePng(const std::string& path, const std::uint16_t* pixels, int w, int h) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        FAIL() << "png write failed";
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(static_cast<std::size_t>(w) * 3);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            std::uint16_t p = pixels[y * w + x];
-            row[x * 3] = static_cast<png_byte>((p >> 11) << 3 | (p >> 13));
-            row[x * 3 + 1] = static_cast<png_byte>(((p >> 5) & 63) << 2 | ((p >> 9) & 3));
-            row[x * 3 + 2] = static_cast<png_byte>((p & 31) << 3 | ((p >> 2) & 7));
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-}
-
-void Label(int font, int x, int y, const std::string& text) {
-    SelectDrawingFont(GetFontHandle(font));
-    MoveTextCursor(x, y);
-    DrawTextAtCursor(text);
-}
-
-TEST(ReviewPicture, WritesQuadsPng) {
-    plat::ClearSprites();
-    plat::ResetQuads();
-    plat::ResetDrawing();
-    plat::ResetFonts();
-    CreateNumberedFont(0, "Arial", 12, 0x100);
-    CreateNumberedFont(1, "Arial", 16, 0x100);
-    CreateNumberedFont(2, "Arial", 32, 0x100);
-    // Background: a diagonal colour ramp with grey bars, so every pair shows what it does to it.
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            bool bar = ((x / 16) % 4) == 0;
-            Px(x, y) = bar ? plat::Rgb565(128, 128, 128) : plat::Rgb565(x * 255 / W, 60 + y / 5, 255 - x * 255 / W);
-        }
-    // A radial glow on black, and a picture with a letter drawn on it (to see turns and filtering).
-    MakeTexture(24, 64, 64, [](int x, int y) {
-        double dx = x - 31.5, dy = y - 31.5, r = std::sqrt(dx * dx + dy * dy) / 32;
-        int v = r >= 1 ? 0 : static_cast<int>(255 * (1 - r) * (1 - r));
-        return plat::Rgb565(v, v * 3 / 4, v / 3);
-    });
-    MakeTexture(30, 16, 16, [](int x, int y) {
-        if (x == 0 || y == 0 || x == 15 || y == 15) return plat::Rgb565(255, 255, 255);
-        return ((x / 4 + y / 4) & 1) ? plat::Rgb565(220, 40, 40) : plat::Rgb565(40, 60, 220);
-    });
-    plat::MakeSprite(31, 48, 48, 4);
-    ASSERT_NE(BeginDrawingOn(GetSpriteDrawTarget(31)), 0);
-    FillBoxWithColour(0, 0, 48, 48, PackRgb(250, 210, 60));
-    SetDrawingColour(20, 20, 120);
-    SetDrawingFlags(1);
-    Label(2, 12, 1, "F");
-    EndDrawing();
-    ASSERT_NE(CreateQuadFromSprite(31, 31), 0);
-
-    const int pairs[6][2] = {{5, 6}, {5, 7}, {8, 3}, {3, 9}, {7, 8}, {9, 5}};
-    BeginQuadScene();
-    SetQuadFiltering(1);
-    for (int i = 0; i < 6; ++i) {
-        SetQuadBlendFactors(pairs[i][0], pairs[i][1]);
-        ResizeQuad(24, 100, 100);
-        DrawQuad(24, 20 + i * 130, 30, 200);
-        ResizeQuad(30, 60, 60);
-        RotateQuad(30, 20, 0);
-        DrawQuad(30, 40 + i * 130, 140, 128);
-    }
-    SetQuadBlendFactors(5, 6);
-    for (int i = 0; i < 6; ++i) {
-        ResizeQuad(31, 64, 64);
-        RotateQuad(31, i * 30.0f, 0);
-        DrawQuad(31, 30 + i * 100, 240, 255);
-    }
-    // Filtering: the same picture magnified with point and linear sampling, and shrunk.
-    SetQuadFiltering(0);
-    ResizeQuad(30, 120, 120);
-    RotateQuad(30, 10, 0);
-    DrawQuad(30, 20, 350, 255);
-    ResizeQuad(30, 10, 10);
-    DrawQuad(30, 300, 400, 255);
-    SetQuadFiltering(1);
-    ResizeQuad(30, 120, 120);
-    RotateQuad(30, 10, 0);
-    DrawQuad(30, 160, 350, 255);
-    ResizeQuad(30, 10, 10);
-    DrawQuad(30, 320, 400, 255);
-    EndQuadScene();
-    SetQuadFiltering(0);
-
-    ASSERT_NE(BeginDrawingOn(GetScreenDrawTarget()), 0);
-    SetDrawingFlags(1);
-    SetDrawingColour(255, 255, 255);
-    const char* names[6] = {"5,6 standard", "5,7 add", "8,3 multiply", "3,9 squares", "7,8", "9,5"};
-    for (int i = 0; i < 6; ++i) Label(0, 20 + i * 130, 10, names[i]);
-    Label(0, 20, 332, "point, magnified");
-    Label(0, 160, 332, "linear, magnified");
-    Label(0, 290, 420, "shrunk");
-    SetTextBackgroundColour(0, 0, 0);
-    SetDrawingColour(255, 220, 220);
-    Label(0, 420, 350, "Arial bold 12: Gr\xF6\xDF" "e \xC4pfel \xDC" "ber \xD6l \xE4\xF6\xFC");
-    SetDrawingColour(255, 200, 70);
-    Label(1, 420, 375, "Arial bold 16: 12345 \xC4\xD6\xDC\xDF");
-    SetDrawingFlags(0);
-    SetDrawingColour(244, 10, 1);
-    Label(2, 420, 405, " x12 ");
-    SetDrawingColour(10, 250, 1);
-    Label(2, 420, 455, " Start ! ");
-    EndDrawing();
-    ASSERT_NE(BeginDrawingOn(GetScreenDrawTarget()), 0);  // back to the default font
-    SetDrawingColour(225, 225, 255);
-    MoveTextCursor(420, 520);
-    DrawTextAtCursor("FPS> 60 (default font)");
-    EndDrawing();
-
-    std::filesystem::path dir = std::filesystem::path(FUSELARK_BUILD_DIR) / "review";
-    std::filesystem::create_directories(dir);
-    WritePng((dir / "quads.png").string(), plat::BackBuffer(), W, H);
 }
 
 }  // namespace
