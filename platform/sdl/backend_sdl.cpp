@@ -76,10 +76,34 @@ void AudioCallback(void*, Uint8* stream, int len) {
     plat::MixAudio(reinterpret_cast<std::int16_t*>(stream), len / 4);
 }
 
-bool VideoDriverIsVirtual() {
+// Video drivers that show nothing on any screen.
+bool DriverShowsNothing(const char* driver) {
+    return driver && (SDL_strcasecmp(driver, "dummy") == 0 || SDL_strcasecmp(driver, "offscreen") == 0 ||
+                      SDL_strcasecmp(driver, "evdev") == 0);
+}
+
+// Whether the user named this video driver (SDL_VIDEODRIVER holds a driver or a comma-separated list).
+bool DriverAskedFor(const char* driver) {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!driver || !asked) return false;
+    const std::size_t length = std::strlen(driver);
+    for (const char* at = asked; *at;) {
+        const char* end = std::strchr(at, ',');
+        const std::size_t n = end ? static_cast<std::size_t>(end - at) : std::strlen(at);
+        if (n == length && SDL_strncasecmp(at, driver, n) == 0) return true;
+        if (!end) break;
+        at = end + 1;
+    }
+    return false;
+}
+
+bool displayMissing = false;  // the display check found nothing to show the game on
+
+bool NothingIsShown() {
+    if (displayMissing) return true;
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver) driver = SDL_getenv("SDL_VIDEODRIVER");
-    return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+    if (!driver) driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return DriverShowsNothing(driver);
 }
 
 int DisplayRefreshRate() {
@@ -182,7 +206,19 @@ std::string BoxText(const std::string& text) {
 
 // ---- Display ----
 
-int InitDisplaySystem() { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? 1 : 0; }
+// Without a display SDL falls through to a driver that shows nothing; the game would then run unseen.
+// Such a driver counts only when the user asked for it by name.
+int InitDisplaySystem() {
+    displayMissing = SDL_InitSubSystem(SDL_INIT_VIDEO) != 0;
+    if (!displayMissing) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (DriverShowsNothing(driver) && !DriverAskedFor(driver)) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            displayMissing = true;
+        }
+    }
+    return displayMissing ? 0 : 1;
+}
 
 int InitQuadRenderer() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
@@ -351,8 +387,17 @@ void ExitProcess(int code) {
     std::exit(code);
 }
 
-std::uint32_t timeGetTime() { return SDL_GetTicks(); }
-std::uint32_t GetTickCount() { return SDL_GetTicks(); }
+// Milliseconds since the system started, suspended time included as in the system's uptime; the 32-bit
+// value wraps after about 49.7 days.
+static std::uint32_t MillisecondsSinceBoot() {
+    timespec now{};
+    if (clock_gettime(CLOCK_BOOTTIME, &now) != 0) clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+                                      static_cast<std::uint64_t>(now.tv_nsec) / 1000000u);
+}
+
+std::uint32_t timeGetTime() { return MillisecondsSinceBoot(); }
+std::uint32_t GetTickCount() { return MillisecondsSinceBoot(); }
 
 std::int64_t GetCurrentTimestamp() {
     const std::time_t now = std::time(nullptr);
@@ -373,8 +418,9 @@ void ShowMessageBox(const std::string& title, const std::string& text, int flags
         icon = SDL_MESSAGEBOX_INFORMATION;
     }
     const std::string body = BoxText(text);
-    // With a virtual video driver there is nobody to click the box away.
-    if (!VideoDriverIsVirtual() &&
+    // Where nothing is shown there is nobody to click a box away, and no box either: the text goes to
+    // standard error.
+    if (!NothingIsShown() &&
         SDL_ShowSimpleMessageBox(icon, plat::Cp1252ToUtf8(title).c_str(), body.c_str(), window) == 0) {
         return;
     }

@@ -2,8 +2,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ctime>
+#include <fstream>
 
+#include <unistd.h>
+
+#include "game/startup.h"
 #include "internal.h"
 #include "platform/display.h"
 #include "platform/input.h"
@@ -13,6 +18,52 @@
 
 namespace {
 
+// The display check, each case in a process of its own with the environment it names and no display.
+void WithoutADisplay(const char* videoDriver) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    if (videoDriver) {
+        setenv("SDL_VIDEODRIVER", videoDriver, 1);
+    } else {
+        unsetenv("SDL_VIDEODRIVER");
+    }
+}
+
+// Where the machine has a console display SDL may find it, and the fall-through this is about does not happen.
+bool ConsoleDisplayPossible() { return access("/dev/dri", F_OK) == 0; }
+
+TEST(SdlDisplayCheck, ADriverThatShowsNothingCountsAsADisplayOnlyWhenAskedForByName) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* videoDriver;  // SDL_VIDEODRIVER, nullptr for none
+        int expected;
+    };
+    const Case cases[] = {{"dummy", 1}, {"offscreen", 1}, {"x11,offscreen", 1}, {"OFFSCREEN", 1}, {nullptr, 0}};
+    for (const Case& c : cases) {
+        if (!c.videoDriver && ConsoleDisplayPossible()) continue;
+        SCOPED_TRACE(c.videoDriver ? c.videoDriver : "(none)");
+        EXPECT_EXIT(
+            {
+                WithoutADisplay(c.videoDriver);
+                PlatformStart();
+                std::_Exit(InitDisplaySystem());
+            },
+            testing::ExitedWithCode(c.expected), "");
+    }
+}
+
+TEST(SdlDisplayCheck, WithoutADisplayTheGameSaysSoOnStandardErrorAndEndsWithZero) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    if (ConsoleDisplayPossible()) GTEST_SKIP() << "SDL may find the console display here";
+    EXPECT_EXIT(
+        {
+            WithoutADisplay(nullptr);
+            alarm(20);  // a game that runs unseen would not end by itself
+            ProgramStart();
+        },
+        testing::ExitedWithCode(0), "Fuselark - DirectX Error: You need at least DirectX 7 to run this game");
+}
+
 class SdlBackend : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -21,6 +72,8 @@ protected:
         ASSERT_EQ(InitQuadRenderer(), 1);
         ASSERT_EQ(OpenFullScreenDisplay(800, 600, 16, "Fuselark"), 1);
     }
+    // The audio device is closed before the exit-time destructors run, or its thread races them.
+    static void TearDownTestSuite() { PlatformEnd(); }
 };
 
 void PushWindowEvent(Uint8 event) {
@@ -75,6 +128,29 @@ TEST_F(SdlBackend, InputWithoutDevices) {
     if (SDL_NumJoysticks() == 0) {
         EXPECT_EQ(PollJoystick(), 0);
         EXPECT_EQ(GetJoystickX(), 0);
+    }
+}
+
+// The system's uptime in ms, as the system reports it.
+std::int64_t UptimeMs() {
+    std::ifstream in("/proc/uptime");
+    double seconds = -1;
+    in >> seconds;
+    return static_cast<std::int64_t>(seconds * 1000.0);
+}
+
+TEST_F(SdlBackend, BothClocksCountMillisecondsSinceTheSystemStarted) {
+    const std::int64_t before = UptimeMs();
+    ASSERT_GE(before, 0) << "no /proc/uptime";
+    const std::uint32_t time = timeGetTime();
+    const std::uint32_t ticks = GetTickCount();
+    const std::int64_t after = UptimeMs();
+    // The uptime is given in hundredths; the clocks are its low 32 bits.
+    for (std::uint32_t clock : {time, ticks}) {
+        const auto sinceBefore = static_cast<std::int32_t>(clock - static_cast<std::uint32_t>(before));
+        const auto untilAfter = static_cast<std::int32_t>(static_cast<std::uint32_t>(after) - clock);
+        EXPECT_GE(sinceBefore, -10) << clock << " against an uptime of " << before << " ms";
+        EXPECT_GE(untilAfter, -10) << clock << " against an uptime of " << after << " ms";
     }
 }
 
