@@ -309,16 +309,12 @@ void BackendAudioUnlock() {
 
 void BackendStart() { SDL_Init(0); }
 
+// The end leaves the device, the window and the library to the end of the process, which releases
+// them at once: closing the device waits for its thread and two buffers of silence, and destroying a
+// full-screen window waits for the window manager. Only the mixer stops now, so the audio thread never
+// again reads what the exit frees; pausing waits for a mix in progress.
 void BackendEnd() {
-    if (audioDevice) {
-        SDL_CloseAudioDevice(audioDevice);
-        audioDevice = 0;
-    }
-    if (joystick) {
-        SDL_JoystickClose(joystick);
-        joystick = nullptr;
-    }
-    DestroyDisplay();
+    if (audioDevice) SDL_PauseAudioDevice(audioDevice, 1);
 }
 
 bool BackendReadKeyboard(std::uint8_t state[256]) {
@@ -365,7 +361,10 @@ int InitJoystickInput() {
 // ---- Sound device ----
 
 int InitSoundSystem() {
-    if (audioDevice) return 1;
+    if (audioDevice) {
+        SDL_PauseAudioDevice(audioDevice, 0);
+        return 1;
+    }
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
     SDL_AudioSpec want{};
     want.freq = 44100;
@@ -382,9 +381,12 @@ int InitSoundSystem() {
 
 // ---- System ----
 
+// Ends at once: the system releases the memory, the window, the device and the libraries' state
+// faster than their own end routines would (the GL driver's alone take a tenth of a second).
 void ExitProcess(int code) {
-    SDL_Quit();
-    std::exit(code);
+    plat::BackendEnd();
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
 
 // Milliseconds since the system started, suspended time included as in the system's uptime; the 32-bit

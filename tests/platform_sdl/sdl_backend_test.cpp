@@ -72,7 +72,7 @@ protected:
         ASSERT_EQ(InitQuadRenderer(), 1);
         ASSERT_EQ(OpenFullScreenDisplay(800, 600, 16, "Fuselark"), 1);
     }
-    // The audio device is closed before the exit-time destructors run, or its thread races them.
+    // The mixer stops before the exit-time destructors run, or the audio thread races them.
     static void TearDownTestSuite() { PlatformEnd(); }
 };
 
