@@ -1,8 +1,9 @@
 // Golden frames: named moments of the game, each played headless from program start with keys by
 // frame on the virtual clock, whose presented frame must hash to the value kept in goldens.txt.
 // The frames are compared exactly: the drawing is our own integer code, and the text comes from
-// FreeType with the Liberation fonts of the packages `./dev` installs. Every moment is compared on
-// the quad renderer's vector path and again on its scalar path, which must draw the same pixels.
+// FreeType with the Liberation fonts of the packages `./dev` installs (a machine where fontconfig
+// finds another face for "Arial" draws other text). Every moment is compared on the quad
+// renderer's vector path and again on its scalar path, which must draw the same pixels.
 //
 // A failing moment writes its actual frame, the expected frame (when an earlier passing run kept
 // it) and a difference picture into <build>/goldens/failed. `./dev goldens` rewrites goldens.txt
@@ -485,8 +486,9 @@ protected:
             if (HasFailure()) return;  // a script that no longer shows its moment writes no golden
             if (vectorPath) {
                 Written()[m.name] = hash;
-                fs::create_directories(OutputDir());
+                fs::create_directories(OutputDir() / "kept");
                 WritePicture(OutputDir() / (std::string(m.name) + ".png"), frame);
+                WriteRaw(KeptFrame(m.name, hash), frame);
             } else {
                 EXPECT_EQ(hash, Written()[m.name]) << m.name << ": the scalar path draws another frame";
             }
@@ -524,8 +526,9 @@ INSTANTIATE_TEST_SUITE_P(Moments, GoldenFrame, ::testing::Range<std::size_t>(0, 
 
 // ---- `./dev goldens`: the table rewritten and a contact sheet of every moment ----
 
-// Half-size frames, four to a row, each with its name below it.
-void WriteContactSheet() {
+// Half-size frames, four to a row, each with its name below it; the names of changed moments in
+// yellow.
+void WriteContactSheet(const std::vector<std::string>& changed) {
     constexpr int kColumns = 4, kCellW = kWidth / 2, kCellH = kHeight / 2, kLabel = 22, kGap = 8;
     const std::vector<Moment>& moments = Moments();
     const int rows = static_cast<int>((moments.size() + kColumns - 1) / kColumns);
@@ -551,11 +554,14 @@ void WriteContactSheet() {
                     static_cast<std::uint16_t>((r / 4) << 11 | (gr / 4) << 5 | (b / 4));
             }
         }
-        if (const plat::TextMask* text = plat::RenderText(GetFontHandle(0), moments[i].name)) {
+        const bool isChanged = std::find(changed.begin(), changed.end(), moments[i].name) != changed.end();
+        const std::uint16_t ink = isChanged ? plat::Rgb565(255, 230, 40) : plat::Rgb565(255, 255, 255);
+        const std::string label = std::string(moments[i].name) + (isChanged ? "  (changed)" : "");
+        if (const plat::TextMask* text = plat::RenderText(GetFontHandle(0), label)) {
             for (int y = 0; y < text->height && top + kCellH + 3 + y < sheetH; ++y) {
                 for (int x = 0; x < text->width && x < kCellW; ++x) {
                     if (text->coverage[static_cast<std::size_t>(y * text->width + x)] >= 128)
-                        sheet[static_cast<std::size_t>((top + kCellH + 3 + y) * sheetW + left + x)] = 0xFFFF;
+                        sheet[static_cast<std::size_t>((top + kCellH + 3 + y) * sheetW + left + x)] = ink;
                 }
             }
         }
@@ -567,17 +573,25 @@ class GoldensWriter : public ::testing::Environment {
 public:
     void TearDown() override {
         if (!Writing()) return;
-        if (Written().size() != Moments().size()) {
-            std::fprintf(stderr, "goldens.txt left alone: only %zu of %zu moments ran\n", Written().size(),
-                         Moments().size());
+        if (Written().size() != Moments().size() || ::testing::UnitTest::GetInstance()->failed_test_count() > 0) {
+            std::fprintf(stderr, "goldens.txt left alone: %zu of %zu moments drawn, and a test failed\n",
+                         Written().size(), Moments().size());
             return;
         }
+        const auto before = ReadGoldens();
+        std::vector<std::string> changed;
         std::ofstream out(GoldensFile());
         out << "# The golden frames: a moment of tests/game/golden_frames_test.cpp and the hash of its frame.\n"
                "# Rewritten by `./dev goldens`; a change here is a commit of its own that says why.\n";
-        for (const Moment& m : Moments()) out << m.name << ' ' << Written()[m.name] << '\n';
-        WriteContactSheet();
+        for (const Moment& m : Moments()) {
+            out << m.name << ' ' << Written()[m.name] << '\n';
+            const auto old = before.find(m.name);
+            if (old == before.end() || old->second != Written()[m.name]) changed.push_back(m.name);
+        }
+        WriteContactSheet(changed);
         std::printf("goldens.txt rewritten; frames and contact sheet in %s\n", OutputDir().string().c_str());
+        std::printf("moments changed: %zu\n", changed.size());
+        for (const std::string& name : changed) std::printf("  %s\n", name.c_str());
     }
 };
 const auto* const kWriter = ::testing::AddGlobalTestEnvironment(new GoldensWriter);
