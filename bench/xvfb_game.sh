@@ -4,7 +4,7 @@
 # time the game takes to end. Each figure is printed as "name: value unit" beside its goal.
 #   bench/xvfb_game.sh BUILD_DIR    (the game and the probe library built there; Xvfb and xdotool)
 # XVFB_SCREEN sets the virtual screen (default 1920x1080x24); XVFB_KEEP names a folder that keeps the
-# probe's logs.
+# probe's logs; XVFB_PATHS the render paths (default "software opengl").
 set -euo pipefail
 
 build=$(cd "${1:?build folder}" && pwd)
@@ -63,7 +63,7 @@ measure() {  # name seconds goal_cpu goal_mb
     report "xvfb_${path}_${name}_resident" "$(rss_mb "$game_pid")" "MB" "$4"
 }
 
-for path in software opengl; do
+for path in ${XVFB_PATHS:-software opengl}; do
     log=$work/probe_$path.txt
     mkdir -p "$work/run_$path"
     t_start=$(now_ns)
@@ -76,7 +76,7 @@ for path in software opengl; do
     first=$(awk '/^present / {if (++n == 2) {print $2; exit}}' "$log")
     [ -n "$first" ] || { echo "xvfb_game: no title frame on the $path path" >&2; exit 1; }
     refresh=$(awk '/^refresh / {print $2; exit}' "$log")
-    refresh=${refresh:-60}
+    [ "${refresh:-0}" -gt 0 ] || refresh=60  # what the game assumes when the display does not say
     report "xvfb_${path}_start_to_first_title_frame" \
         "$(awk -v ns=$((first - t_start)) 'BEGIN {printf "%.3f", ns / 1e9}')" "s" "<= 0.7 s"
 

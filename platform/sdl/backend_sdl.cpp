@@ -2,13 +2,14 @@
 // keyboard and the first joystick, one audio device, and the system clocks.
 #include <SDL.h>
 
-#include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <iostream>
 
+#include "frame_pacer.h"
 #include "internal.h"
 #include "platform/display.h"
 #include "platform/input.h"
@@ -19,11 +20,25 @@ namespace {
 
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
-SDL_Texture* texture = nullptr;
-bool vsync = false;
+SDL_Texture* texture = nullptr;  // RGB565, as the back buffer
+// On the software renderer a stretched picture comes from a texture in the window's own format, so the
+// stretch reads it as it is; each RGB565 pixel is widened channel by channel (red, green, blue) as SDL
+// would widen it for a stretch. A picture shown at its own size comes from the RGB565 texture.
+SDL_Texture* wideTexture = nullptr;
+std::uint32_t widen[3][64];
+// Where SDL's widening is value x 255 / maximum rounded down (as it is), the same by arithmetic that
+// the compiler turns into vector code: where each channel lands, and the bits no channel owns.
+bool widenByArithmetic = false;
+int redShift = 0, greenShift = 0, blueShift = 0;
+std::uint32_t otherBits = 0;
+bool presentMayWait = false;  // the renderer took the vsync request
+// The software renderer draws into the window's own surface, which keeps the black bars beside the
+// picture from one frame to the next: it is cleared only after the window changed.
+bool keepsBars = false;
+int clearsLeft = 0;
+plat::FramePacer pacer;
 bool active = true;
 int refreshRequest = 0;
-Uint64 nextFrameAt = 0;  // performance-counter time of the next paced flip
 SDL_AudioDeviceID audioDevice = 0;
 SDL_Joystick* joystick = nullptr;
 
@@ -115,38 +130,19 @@ int DisplayRefreshRate() {
     return refreshRequest > 0 ? refreshRequest : 60;
 }
 
-// Without vsync the flip waits until one refresh period has passed since the last.
-void PaceToRefreshRate() {
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    const Uint64 period = frequency / static_cast<Uint64>(DisplayRefreshRate());
-    Uint64 now = SDL_GetPerformanceCounter();
-    if (nextFrameAt == 0 || now > nextFrameAt + period) nextFrameAt = now;  // first flip, or far behind
-    while (now < nextFrameAt) {
-        const Uint64 ms = (nextFrameAt - now) * 1000 / frequency;
-        SDL_Delay(ms > 1 ? static_cast<Uint32>(ms - 1) : 0);
-        now = SDL_GetPerformanceCounter();
-    }
-    nextFrameAt += period;
+std::int64_t SteadyNow() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-// Some drivers accept the vsync request and then present at once. Sixty flips that take less than
-// half their refresh periods mean no wait took place: from then on the flip paces itself.
-Uint64 vsyncCheckStart = 0;
-int vsyncCheckFlips = 0;
-void CheckVsyncHolds() {
-    const Uint64 now = SDL_GetPerformanceCounter();
-    if (vsyncCheckFlips++ == 0) {
-        vsyncCheckStart = now;
-        return;
+void SleepUntil(std::int64_t due) {
+    const timespec until{static_cast<time_t>(due / 1000000000), static_cast<long>(due % 1000000000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
     }
-    if (vsyncCheckFlips < 61) return;
-    const Uint64 period = SDL_GetPerformanceFrequency() / static_cast<Uint64>(DisplayRefreshRate());
-    if (now - vsyncCheckStart < 60 * period / 2) {
-        vsync = false;
-        nextFrameAt = 0;
-    }
-    vsyncCheckFlips = 0;
 }
+
+void ResumeFlips() { pacer.Reset(1000000000 / DisplayRefreshRate(), presentMayWait); }
 
 void CloseRequested() {
     if (void (*handler)() = plat::CloseRequestHandler()) handler();
@@ -159,6 +155,7 @@ void HandleEvents() {
         if (e.type == SDL_QUIT) {
             CloseRequested();
         } else if (e.type == SDL_WINDOWEVENT) {
+            clearsLeft = 2;
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                 case SDL_WINDOWEVENT_MINIMIZED:
@@ -169,8 +166,10 @@ void HandleEvents() {
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN:
                     active = true;
-                    nextFrameAt = 0;
-                    vsyncCheckFlips = 0;
+                    pacer.Resume();
+                    break;
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                    ResumeFlips();  // another display, another refresh rate
                     break;
                 default:
                     break;
@@ -179,11 +178,94 @@ void HandleEvents() {
     }
 }
 
+// v x 255 / 31 and v x 255 / 63 rounded down, in 16-bit steps.
+inline std::uint16_t Widen5(std::uint16_t v) { return static_cast<std::uint16_t>(8 * v + ((7 * v * 265) >> 13)); }
+inline std::uint16_t Widen6(std::uint16_t v) { return static_cast<std::uint16_t>(4 * v + ((v * 49) >> 10)); }
+
+// SDL's software renderer widens an RGB565 texture to the window's format before it stretches it, with
+// the converter it uses for scaled copies. The tables hold that converter's result for each channel's
+// values, in place in the window's format: channel tables are taken from a scaled copy of a picture
+// holding every value of each channel.
+bool FillWideningTable(Uint32 format) {
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormat(0, 64, 3, 16, SDL_PIXELFORMAT_RGB565);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, 128, 6, 32, format);
+    bool ok = from && to;
+    if (ok) {
+        for (int v = 0; v < 64; ++v) {
+            auto* row = static_cast<std::uint16_t*>(from->pixels);
+            row[v] = static_cast<std::uint16_t>((v & 31) << 11);
+            row[from->pitch / 2 + v] = static_cast<std::uint16_t>(v << 5);
+            row[from->pitch + v] = static_cast<std::uint16_t>(v & 31);
+        }
+        ok = SDL_BlitScaled(from, nullptr, to, nullptr) == 0;
+    }
+    if (ok) {
+        for (int c = 0; c < 3; ++c) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const unsigned char*>(to->pixels) +
+                                                                     2 * c * to->pitch);
+            for (int v = 0; v < (c == 1 ? 64 : 32); ++v) widen[c][v] = row[2 * v];
+        }
+        // Black widens to the bits no channel owns (alpha); only the red table keeps them.
+        const std::uint32_t none = widen[0][0];
+        for (int v = 0; v < 64; ++v) widen[1][v] &= ~none;
+        for (int v = 0; v < 32; ++v) widen[2][v] &= ~none;
+        otherBits = none;
+        redShift = __builtin_ctz(widen[0][31] & ~none);
+        greenShift = __builtin_ctz(widen[1][63]);
+        blueShift = __builtin_ctz(widen[2][31]);
+        widenByArithmetic = true;
+        for (int v = 0; v < 64; ++v) {
+            const std::uint32_t five = Widen5(static_cast<std::uint16_t>(v)), six = Widen6(static_cast<std::uint16_t>(v));
+            if (v < 32 && (widen[0][v] != (none | five << redShift) || widen[2][v] != five << blueShift))
+                widenByArithmetic = false;
+            if (widen[1][v] != six << greenShift) widenByArithmetic = false;
+        }
+    }
+    SDL_FreeSurface(from);
+    SDL_FreeSurface(to);
+    return ok;
+}
+
+// Fills the texture the picture is shown from, and returns it.
+SDL_Texture* UploadFrame(const std::uint16_t* pixels) {
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+    void* target = nullptr;
+    int pitch = 0;
+    if (!wideTexture || (scaleX == 1 && scaleY == 1) || SDL_LockTexture(wideTexture, nullptr, &target, &pitch) != 0) {
+        SDL_UpdateTexture(texture, nullptr, pixels, plat::kScreenWidth * static_cast<int>(sizeof(std::uint16_t)));
+        return texture;
+    }
+    for (int y = 0; y < plat::kScreenHeight; ++y) {
+        const std::uint16_t* from = pixels + y * plat::kScreenWidth;
+        auto* to = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(target) + y * pitch);
+        if (widenByArithmetic) {
+            for (int x = 0; x < plat::kScreenWidth; ++x) {
+                const std::uint16_t p = from[x];
+                const std::uint16_t r = Widen5(static_cast<std::uint16_t>(p >> 11));
+                const std::uint16_t g = Widen6(static_cast<std::uint16_t>((p >> 5) & 63));
+                const std::uint16_t b = Widen5(static_cast<std::uint16_t>(p & 31));
+                to[x] = otherBits | std::uint32_t{r} << redShift | std::uint32_t{g} << greenShift |
+                        std::uint32_t{b} << blueShift;
+            }
+        } else {
+            for (int x = 0; x < plat::kScreenWidth; ++x) {
+                const unsigned p = from[x];
+                to[x] = widen[0][p >> 11] | widen[1][(p >> 5) & 63] | widen[2][p & 31];
+            }
+        }
+    }
+    SDL_UnlockTexture(wideTexture);
+    return wideTexture;
+}
+
 void DestroyDisplay() {
+    if (wideTexture) SDL_DestroyTexture(wideTexture);
     if (texture) SDL_DestroyTexture(texture);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     texture = nullptr;
+    wideTexture = nullptr;
     renderer = nullptr;
     window = nullptr;
 }
@@ -220,16 +302,10 @@ int InitDisplaySystem() {
     return displayMissing ? 0 : 1;
 }
 
+// A 3D renderer is there when SDL has a render driver; none is made until the display opens.
 int InitQuadRenderer() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
-    if (renderer) return 1;
-    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
-    if (!probe) return 0;
-    SDL_Renderer* r = SDL_CreateRenderer(probe, -1, 0);
-    const int ok = r ? 1 : 0;
-    if (r) SDL_DestroyRenderer(r);
-    SDL_DestroyWindow(probe);
-    return ok;
+    return SDL_GetNumRenderDrivers() > 0 ? 1 : 0;
 }
 
 void SetDisplayRefreshRate(int hertz) { refreshRequest = hertz > 0 ? hertz : 0; }
@@ -238,6 +314,8 @@ int OpenFullScreenDisplay(int width, int height, int, const std::string& title) 
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
     DestroyDisplay();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // The software renderer's window surface goes to the screen as it is, not through a GL texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Full screen at the desktop's mode. The window is made the desktop's size from the start, so it
     // covers the screen even where no window manager carries out the full-screen request.
     SDL_Rect bounds{0, 0, width, height};
@@ -252,19 +330,28 @@ int OpenFullScreenDisplay(int width, int height, int, const std::string& title) 
         DestroyDisplay();
         return 0;
     }
-    SDL_RendererInfo info;
-    vsync = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    // The software renderer takes the request and never waits.
+    presentMayWait = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
     SDL_RenderSetLogicalSize(renderer, plat::kScreenWidth, plat::kScreenHeight);  // letterboxed
+    const Uint32 windowFormat = SDL_GetWindowPixelFormat(window);
+    if ((info.flags & SDL_RENDERER_SOFTWARE) != 0 && SDL_BYTESPERPIXEL(windowFormat) == 4 &&
+        FillWideningTable(windowFormat)) {
+        wideTexture = SDL_CreateTexture(renderer, windowFormat, SDL_TEXTUREACCESS_STREAMING, plat::kScreenWidth,
+                                        plat::kScreenHeight);
+    }
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, plat::kScreenWidth,
                                 plat::kScreenHeight);
     if (!texture) {
         DestroyDisplay();
         return 0;
     }
+    keepsBars = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    clearsLeft = 2;
     SDL_ShowCursor(SDL_DISABLE);
     active = true;
-    nextFrameAt = 0;
-    vsyncCheckFlips = 0;
+    ResumeFlips();
     return 1;
 }
 
@@ -279,13 +366,18 @@ void BackendPresent(const std::uint16_t* pixels) {
         SDL_Delay(10);  // inactive: nothing is shown, and the loop does not spin hot
         return;
     }
-    SDL_UpdateTexture(texture, nullptr, pixels, plat::kScreenWidth * static_cast<int>(sizeof(std::uint16_t)));
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-    if (!vsync) PaceToRefreshRate();
+    SDL_Texture* shown = UploadFrame(pixels);
+    if (!keepsBars || clearsLeft > 0) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        if (clearsLeft > 0) --clearsLeft;
+    }
+    SDL_RenderCopy(renderer, shown, nullptr, nullptr);
+    const std::int64_t now = SteadyNow();
+    const std::int64_t due = pacer.DueAt(now);
+    if (due > now) SleepUntil(due);
     SDL_RenderPresent(renderer);
-    if (vsync) CheckVsyncHolds();
+    pacer.Presented(SteadyNow());
 }
 
 bool BackendListDisplayModes(std::vector<DisplayModeInfo>& modes) {

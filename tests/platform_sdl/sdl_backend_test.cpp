@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <fstream>
+#include <vector>
 
 #include <unistd.h>
 
@@ -102,6 +103,72 @@ TEST_F(SdlBackend, PresentsFramesAndTracksActivation) {
     EXPECT_TRUE(plat::DrawingEnabled());
     BlitSpriteOpaque(1, 0, 0);
     EXPECT_EQ(plat::BackBuffer()[0], 0);
+}
+
+// The whole window as it holds the frame, bars and all.
+std::vector<std::uint32_t> WindowPixels(SDL_Window* w) {
+    SDL_Surface* surface = SDL_GetWindowSurface(w);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(surface->w) * surface->h);
+    SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
+                      SDL_PIXELFORMAT_ARGB8888, pixels.data(), surface->w * 4);
+    return pixels;
+}
+
+TEST_F(SdlBackend, TheWindowShowsWhatSdlsOwnDrawingOfTheBackBufferShows) {
+    SDL_Window* w = SDL_GetWindowFromID(1);
+    ASSERT_NE(w, nullptr);
+    SDL_Renderer* r = SDL_GetRenderer(w);
+    ASSERT_NE(r, nullptr);
+    SDL_SetWindowFullscreen(w, 0);
+    // Stretched between bars at either side, then shown at its own size between bars.
+    for (const SDL_Point size : {SDL_Point{1000, 700}, SDL_Point{1000, 600}}) {
+        SCOPED_TRACE(size.x * 10000 + size.y);
+        SDL_SetWindowSize(w, size.x, size.y);
+        // A few frames first, so what stays of them beside the picture counts too.
+        for (int i = 0; i < 4; ++i) {
+            FillScreen(255, 255, 255);
+            PresentFrame();
+        }
+        // Every RGB565 value, then smooth ramps the filter blends across.
+        std::uint16_t* back = plat::BackBuffer();
+        for (int i = 0; i < plat::kScreenWidth * plat::kScreenHeight; ++i) {
+            const int x = i % plat::kScreenWidth, y = i / plat::kScreenWidth;
+            back[i] = i < 65536 ? static_cast<std::uint16_t>(i * 40503u)
+                                : plat::Rgb565(x * 255 / 799, y * 255 / 599, (x + y) & 255);
+        }
+        PresentFrame();
+        const std::vector<std::uint32_t> shown = WindowPixels(w);
+
+        SDL_Texture* plain = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+                                               plat::kScreenWidth, plat::kScreenHeight);
+        ASSERT_NE(plain, nullptr);
+        SDL_UpdateTexture(plain, nullptr, back, plat::kScreenWidth * 2);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        SDL_RenderCopy(r, plain, nullptr, nullptr);
+        const std::vector<std::uint32_t> reference = WindowPixels(w);
+        SDL_DestroyTexture(plain);
+
+        ASSERT_EQ(shown.size(), static_cast<std::size_t>(size.x) * size.y);
+        ASSERT_EQ(shown.size(), reference.size());
+        EXPECT_EQ(shown[0], 0xFF000000u) << "the bar beside the picture is black";
+        std::size_t differ = 0, first = shown.size();
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            if (shown[i] != reference[i] && differ++ == 0) first = i;
+        }
+        EXPECT_EQ(differ, 0u) << "first at x " << first % size.x << ", y " << first / size.x;
+    }
+}
+
+TEST_F(SdlBackend, FlipsComeNoFasterThanTheDisplayRefreshes) {
+    SDL_DisplayMode mode{};
+    SDL_GetCurrentDisplayMode(0, &mode);
+    const double period = 1.0 / (mode.refresh_rate > 0 ? mode.refresh_rate : 60);
+    PresentFrame();
+    const Uint64 start = SDL_GetPerformanceCounter();
+    for (int i = 0; i < 30; ++i) PresentFrame();
+    const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - start) / SDL_GetPerformanceFrequency();
+    EXPECT_GE(seconds, 30 * period * 0.99);
 }
 
 TEST_F(SdlBackend, ListsTheDisplayModes) {
