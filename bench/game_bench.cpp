@@ -1,5 +1,5 @@
 // The game's own costs: start-up to the title, and one round pass (drawing and updating) in each of
-// the five rounds with 10 actors, 60 particles and 5 popups alive.
+// the five rounds, during the start ring and in play with 10 actors, 60 particles and 5 popups alive.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -74,7 +74,23 @@ int main() {
     TitleRestart();
     GameStart();
 
-    std::vector<double> us;
+    // The start ring: the passes from a round's start until the ring has closed on the hero.
+    bench::Times ring;
+    for (int round = 1; round <= 5; ++round) {
+        for (int start = 0; start < 8; ++start) {
+            EmptyList(g.particleList);
+            EnterRound(round);
+            for (int pass = 0; g.heroActive == 0 && !JumpPending() && pass < 200; ++pass) {
+                g.lives = 3;
+                bench::TimeOne(ring, [] { RoundPass(); });
+            }
+            if (JumpPending()) TakeJump();
+        }
+    }
+    bench::Sort(ring);
+    bench::ReportMs("round pass during the start ring", ring, "<= 0.6 ms");
+
+    bench::Times play;
     for (int round = 1; round <= 5; ++round) {
         EnterRound(round);
         for (int i = 0; i < 200; ++i) RoundPass();  // past the start ring
@@ -89,14 +105,11 @@ int main() {
                 }
             }
             TopUp();
-            const auto t0 = bench::Clock::now();
-            RoundPass();
-            us.push_back(std::chrono::duration<double, std::micro>(bench::Clock::now() - t0).count());
+            bench::TimeOne(play, [] { RoundPass(); });
         }
     }
-    std::sort(us.begin(), us.end());
-    bench::Report("round pass median (5 maps, 10 actors, 60 particles, 5 popups)", bench::Median(us), "us");
-    bench::Report("round pass 99th percentile", bench::Percentile(us, 99.0), "us");
+    bench::Sort(play);
+    bench::ReportMs("round pass in play (5 maps, 10 actors, 60 particles, 5 popups)", play, "<= 0.4 ms");
     PlatformEnd();
     return 0;
 }

@@ -32,27 +32,29 @@ int main() {
     headless::Reset();
     MakeBall(1);
 
-    // Keyed 32 x 32 blits spread over the screen, some cut at the edges.
-    auto ours = bench::TimeCalls(200, [] {
-        for (int i = 0; i < kBlitsPerCall; ++i) BlitSpriteKeyed(1, (i * 37) % 820 - 10, (i * 53) % 620 - 10);
-    });
-    bench::Report("keyed_blit_32x32", kBlitsPerCall / (bench::Median(ours) / 1000.0), "blits/ms");
-
-    // The same blits with SDL's keyed surface blit between RGB565 surfaces.
+    // Keyed 32 x 32 blits spread over the screen, some cut at the edges: SDL's keyed surface blit
+    // between RGB565 surfaces, then ours, each rate from the thread CPU time of 1,000 blits.
     SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormatFrom(plat::BackBuffer(), 800, 600, 16, 1600,
                                                              SDL_PIXELFORMAT_RGB565);
     SDL_Surface* ball = SDL_CreateRGBSurfaceWithFormatFrom(plat::FindSprite(1)->pixels.data(), 32, 32, 16, 64,
                                                            SDL_PIXELFORMAT_RGB565);
     SDL_SetColorKey(ball, SDL_TRUE, 0);
-    auto peer = bench::TimeCalls(200, [&] {
+    auto peer = bench::TimeCallsBoth(200, [&] {
         for (int i = 0; i < kBlitsPerCall; ++i) {
             SDL_Rect to{(i * 37) % 820 - 10, (i * 53) % 620 - 10, 32, 32};
             SDL_BlitSurface(ball, nullptr, screen, &to);
         }
     });
-    bench::Report("sdl_keyed_blit_32x32", kBlitsPerCall / (bench::Median(peer) / 1000.0), "blits/ms");
+    const double sdlRate = kBlitsPerCall / (bench::Median(peer.cpu) / 1000.0);
     SDL_FreeSurface(ball);
     SDL_FreeSurface(screen);
+    auto ours = bench::TimeCallsBoth(200, [] {
+        for (int i = 0; i < kBlitsPerCall; ++i) BlitSpriteKeyed(1, (i * 37) % 820 - 10, (i * 53) % 620 - 10);
+    });
+    char goal[64];
+    std::snprintf(goal, sizeof goal, ">= %.0f blits/ms, SDL's rate below", sdlRate);
+    bench::Report("keyed blit 32x32", kBlitsPerCall / (bench::Median(ours.cpu) / 1000.0), "blits/ms", goal);
+    bench::Report("sdl keyed blit 32x32", sdlRate, "blits/ms");
 
     auto present = bench::TimeCalls(2000, [] { PresentFrame(); });
     bench::Report("headless_present_frame", bench::Median(present), "us");

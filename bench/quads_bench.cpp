@@ -1,5 +1,6 @@
 // The quad renderer on the game's heaviest scenes, next to SDL's own software renderer drawing the
-// same geometry (SDL_RenderGeometry into an RGB565 surface).
+// same geometry (SDL_RenderGeometry into an RGB565 surface). SDL's software renderer does not filter,
+// so it is compared with our point sampling; our bilinear figure, which the game uses, stands apart.
 #include <SDL.h>
 
 #include <cmath>
@@ -105,7 +106,7 @@ struct Peer {
                                            s->height);
         SDL_UpdateTexture(t, nullptr, argb.data(), s->width * 4);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_ADD);
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);  // its software renderer samples the nearest texel anyway
         textures[n] = t;
     }
     void Draw(const std::vector<Placed>& scene) {
@@ -133,33 +134,33 @@ struct Peer {
 };
 
 template <class Scene>
-void Measure(const char* name, Scene scene, int iterations, Peer* peer) {
-    int frame = 0;
-    auto ours = bench::TimeCalls(iterations, [&] {
-        std::fill(plat::BackBuffer(), plat::BackBuffer() + plat::kScreenWidth * plat::kScreenHeight, 0x2104);
-        DrawOurs(scene(frame++));
-    });
+void Measure(const char* name, Scene scene, int iterations, Peer* peer, const char* bilinearGoal = nullptr) {
     char line[128];
-    std::snprintf(line, sizeof line, "quads_%s_ms", name);
-    bench::Report(line, bench::Median(ours) / 1000.0, "ms");
+    for (int filtering : {1, 0}) {
+        SetQuadFiltering(filtering);
+        int frame = 0;
+        auto ours = bench::TimeCallsBoth(iterations, [&] {
+            std::fill(plat::BackBuffer(), plat::BackBuffer() + plat::kScreenWidth * plat::kScreenHeight, 0x2104);
+            DrawOurs(scene(frame++));
+        });
+        std::snprintf(line, sizeof line, "quads %s %s", name, filtering ? "bilinear" : "point");
+        bench::ReportMs(line, ours, filtering ? bilinearGoal : nullptr, false);
+    }
     if (!peer) return;
-    frame = 0;
-    auto theirs = bench::TimeCalls(iterations, [&] {
+    int frame = 0;
+    auto theirs = bench::TimeCallsBoth(iterations, [&] {
         SDL_FillRect(peer->target, nullptr, 0x2104);
         peer->Draw(scene(frame++));
     });
-    std::snprintf(line, sizeof line, "quads_%s_sdl_software_ms", name);
-    bench::Report(line, bench::Median(theirs) / 1000.0, "ms");
+    std::snprintf(line, sizeof line, "quads %s sdl software (point)", name);
+    bench::ReportMs(line, theirs, nullptr, false);
 }
-
 }  // namespace
 
 int main() {
     MakeTexture(kTitle, 256, BackdropTexel);
     MakeTexture(kStar, 64, [](int x, int y) { return StarTexel(x, y, 64); });
     MakeTexture(kGlow, 128, [](int x, int y) { return GlowTexel(x, y, 128); });
-    SetQuadFiltering(1);
-
     SDL_SetMainReady();
     Peer peer;
     bool havePeer = peer.Open();
@@ -168,8 +169,8 @@ int main() {
     else
         std::printf("# SDL software renderer unavailable: %s\n", SDL_GetError());
 
-    Measure("title_fullscreen", TitleScene, 200, havePeer ? &peer : nullptr);
-    Measure("stars_51", StarScene, 500, havePeer ? &peer : nullptr);
-    Measure("glows_24", GlowScene, 500, havePeer ? &peer : nullptr);
+    Measure("title full-screen rotated", TitleScene, 200, havePeer ? &peer : nullptr, "<= 0.7 ms");
+    Measure("51 stars", StarScene, 500, havePeer ? &peer : nullptr);
+    Measure("24 glows", GlowScene, 500, havePeer ? &peer : nullptr);
     return 0;
 }

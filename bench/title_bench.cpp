@@ -1,8 +1,9 @@
 // The title's costs: one title pass (drawing, input and the flip) held in each of its three states,
-// and the star field's update alone.
+// the star field's update alone, and the memory the title's quads keep beside their sprites.
 #include <cstdio>
 
 #include "bench_util.h"
+#include "draw_internal.h"
 #include "game/flow.h"
 #include "game/screenshot.h"
 #include "game/star_field.h"
@@ -42,17 +43,18 @@ int main() {
         int state;
         const char* name;
     };
-    for (const Case& c : {Case{0, "title pass, fade-in (state 0)"}, Case{1, "title pass, zoom-in (state 1)"},
-                          Case{2, "title pass, menu (state 2)"}}) {
+    for (const Case& c : {Case{0, "title pass fade-in"}, Case{1, "title pass zoom-in"}, Case{2, "title pass menu"}}) {
         for (int i = 0; i < 300; ++i) PassIn(c.state);  // the zoom at its full size, the alphas up
-        const auto us = bench::TimeCalls(1000, [&] { PassIn(c.state); });
-        bench::Report(c.name, bench::Median(us), "us");
-        char p99[96];
-        std::snprintf(p99, sizeof p99, "%s 99th percentile", c.name);
-        bench::Report(p99, bench::Percentile(us, 99.0), "us");
+        bench::ReportMs(c.name, bench::TimeCallsBoth(1000, [&] { PassIn(c.state); }), "<= 1.0 ms");
     }
-    const auto stars = bench::TimeCalls(2000, [] { UpdateStarField(); });
-    bench::Report("star field update (51 stars)", bench::Median(stars), "us");
+    const auto stars = bench::TimeCallsBoth(2000, [] { UpdateStarField(); });
+    bench::Report("star field update (51 stars) median thread CPU", bench::Median(stars.cpu) / 1000.0, "ms");
+
+    const plat::QuadMemory memory = plat::MeasureQuadMemory();
+    bench::Report("title quads' texture copies", memory.textureBytes / 1024.0, "KiB");
+    bench::Report("title quads' texture copies per byte of their sprites",
+                  static_cast<double>(memory.textureBytes) / static_cast<double>(memory.spriteBytes), "x",
+                  "one 32-bit texel copy per quad: about 2 x");
     PlatformEnd();
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Insides of the quad renderer, the 2D drawing and the fonts, shared between their files and with
 // white-box tests.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +15,12 @@ void ResetFonts();
 // Chooses the quad renderer's vector (AVX2) path when the processor has it; true when it is now in use.
 // The two paths draw the same pixels; tests compare them.
 bool SetQuadVectorPath(bool on);
+// What the quads drawn so far keep beside their sprites: the bytes of their texture copies, and the
+// bytes of the sprites those were made from.
+struct QuadMemory {
+    std::size_t textureBytes = 0, spriteBytes = 0;
+};
+QuadMemory MeasureQuadMemory();
 
 // A text rendered in one font: its coverage (0..255) row by row, and the width the cursor advances.
 struct TextMask {

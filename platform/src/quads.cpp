@@ -560,6 +560,18 @@ bool SetQuadVectorPath(bool on) {
     return useVector;
 }
 
+QuadMemory MeasureQuadMemory() {
+    QuadMemory m;
+    for (const auto& [n, q] : S().quads) {
+        const Texture& t = q.texture;
+        if (t.width == 0) continue;
+        m.textureBytes += t.source.capacity() * sizeof(t.source[0]) + t.texels.capacity() * sizeof(t.texels[0]) +
+                          t.texels32.capacity() * sizeof(t.texels32[0]);
+        m.spriteBytes += static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * sizeof(std::uint16_t);
+    }
+    return m;
+}
+
 void ResetQuads() {
     State& st = S();
     st.quads.clear();
