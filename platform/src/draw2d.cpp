@@ -34,7 +34,13 @@ DrawState& D() {
 struct Surface {
     std::uint16_t* pixels = nullptr;
     int width = 0, height = 0;
+    plat::Sprite* sprite = nullptr;  // when the target is a sprite
 };
+
+// After drawing on a sprite, whatever was made from its pixels is out of date.
+void Drawn(const Surface& s) {
+    if (s.sprite) plat::SpriteChanged(*s.sprite);
+}
 
 // The pixels of the open drawing's target, or none when nothing may be drawn now.
 Surface CurrentSurface() {
@@ -49,7 +55,7 @@ Surface CurrentSurface() {
         if (!s || s->width <= 0 || s->height <= 0 ||
             s->pixels.size() != static_cast<std::size_t>(s->width) * static_cast<std::size_t>(s->height))
             return {};
-        return {s->pixels.data(), s->width, s->height};
+        return {s->pixels.data(), s->width, s->height, s};
     }
     return {};
 }
@@ -134,6 +140,7 @@ void DrawTextAtCursor(const std::string& text) {
             FillBox(s, d.cursorX, d.cursorY, m->advance, m->boxHeight,
                     plat::Rgb565(d.background.r, d.background.g, d.background.b));
         Composite(s, *m, d.cursorX, d.cursorY, d.colour);
+        Drawn(s);
     }
     d.cursorX += m->advance;
 }
@@ -145,13 +152,16 @@ int MeasureTextWidth(const std::string& text) {
 }
 
 void FillBoxWithColour(int x, int y, int width, int height, int colour) {
-    FillBox(CurrentSurface(), x, y, width, height,
-            plat::Rgb565(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+    const Surface s = CurrentSurface();
+    FillBox(s, x, y, width, height, plat::Rgb565(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+    Drawn(s);
 }
 
 void FillBoxCurrentColour(int x, int y, int width, int height) {
     const Rgb& c = D().colour;
-    FillBox(CurrentSurface(), x, y, width, height, plat::Rgb565(c.r, c.g, c.b));
+    const Surface s = CurrentSurface();
+    FillBox(s, x, y, width, height, plat::Rgb565(c.r, c.g, c.b));
+    Drawn(s);
 }
 
 namespace plat {

@@ -12,9 +12,14 @@ namespace plat {
 void ResetQuads();
 void ResetDrawing();
 void ResetFonts();
-// Chooses the quad renderer's vector (AVX2) path when the processor has it; true when it is now in use.
-// The two paths draw the same pixels; tests compare them.
-bool SetQuadVectorPath(bool on);
+// The quad renderer's paths: pixel by pixel, eight pixels at a time (AVX2) and sixteen (AVX-512).
+// They draw the same pixels; tests compare them.
+enum class QuadPath { Scalar, Avx2, Avx512 };
+// Chooses the wanted path, or the fastest below it that the processor has; returns the path in use.
+QuadPath SetQuadPath(QuadPath wanted);
+// On (as it starts): spans leave out the key texels at their ends and draw one-to-one rows as runs.
+// Off, every span is sampled pixel by pixel; the pixels are the same, which tests check.
+void SetQuadShortcuts(bool on);
 // What the quads drawn so far keep beside their sprites: the bytes of their texture copies, and the
 // bytes of the sprites those were made from.
 struct QuadMemory {

@@ -30,6 +30,9 @@ struct Sprite {
     std::vector<std::uint16_t> pixels;  // RGB565, row-major
     int clipX = 0, clipY = 0, clipWidth = 0, clipHeight = 0;  // always inside the picture
     std::uint16_t key = 0;  // key colour in RGB565 (black by default)
+    // A number no other state of any sprite ever had: every change of the pixels or the key takes a
+    // new one, so what was made from a sprite knows at a glance whether it is still up to date.
+    std::uint64_t changes = 0;
 };
 
 // The largest picture accepted, per side and in pixels (a guard against absurd headers).
@@ -39,6 +42,8 @@ bool SpriteSizeAllowed(int width, int height);
 
 Sprite* FindSprite(int n);                            // nullptr when it does not exist
 Sprite& MakeSprite(int n, int width, int height, int mode);  // replaces sprite n; black, whole clip
+// Every write to a sprite's pixels or key ends with this.
+void SpriteChanged(Sprite& s);
 void RemoveSprite(int n);
 void ClearSprites();
 

@@ -4,10 +4,12 @@
 // Colour arithmetic works on four 16-bit lanes packed in one 64-bit word: blue, green, red and the
 // texel's coverage (255 for a texel that shows, 0 for a key texel), each 0..255. One 64-bit multiply
 // scales all lanes at once; no lane ever exceeds 16 bits, so the lanes never spill into each other.
+// The vector paths (AVX2, eight pixels at a time, and AVX-512, sixteen) do the same arithmetic.
 #include "platform/quads.h"
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -16,7 +18,13 @@
 #include <vector>
 
 #if defined(__x86_64__) && defined(__GNUC__)
+// GCC 12's AVX-512 header starts some results from a deliberately undefined vector and then warns
+// about it wherever those are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
+#pragma GCC diagnostic pop
 #endif
 
 #include "draw_internal.h"
@@ -40,13 +48,18 @@ constexpr double kSlack = 8.0;
 constexpr double kMaxStep = 8192.0;
 // Corners farther out than this are treated as broken geometry.
 constexpr double kMaxCoordinate = 1.0e7;
+constexpr std::int32_t kOneTexel = 65536;
 
 struct Texture {
     int width = 0, height = 0;
-    std::uint16_t key = 0;
-    std::vector<std::uint16_t> source;  // the sprite's pixels the texels were made from
-    std::vector<u64> texels;            // (width + 1) x (height + 1): last row and column repeat the edge
-    std::vector<std::uint32_t> texels32;  // the same as 0xCCRRGGBB
+    std::uint64_t changes = 0;  // the sprite's change number the texels were made from
+    // (width + 1) x (height + 1) texels as 0xCCRRGGBB, CC the coverage: 255 for a texel that shows,
+    // 0 (and black) for a key texel. The last row and column repeat the edge.
+    std::vector<std::uint32_t> texels;
+    // Per texel row, the first and last texel that shows (first > last when none), and the box
+    // around all of them.
+    std::vector<std::int32_t> firstShown, lastShown;
+    int boxLeft = 0, boxRight = -1, boxTop = 0, boxBottom = -1;
 };
 
 struct Quad {
@@ -57,11 +70,16 @@ struct Quad {
     Texture texture;
 };
 
+struct Clip {
+    int left = 0, top = 0, right = plat::kScreenWidth, bottom = plat::kScreenHeight;  // right and bottom excluded
+};
+
 struct State {
     std::unordered_map<int, Quad> quads;
     bool inScene = false;
     int source = kSrcAlpha, destination = kInvSrcAlpha;
     bool bilinear = false;
+    Clip clip;
 };
 
 State& S() {
@@ -73,6 +91,18 @@ bool ValidFactor(int f) {
     return f == kSrcColor || f == kSrcAlpha || f == kInvSrcAlpha || f == kDestAlpha || f == kInvDestAlpha ||
            f == kDestColor;
 }
+
+// At alpha 255 or 0 the alpha factors are exactly 1 or 0 (x * 255 / 255 rounds back to x), which
+// DESTALPHA (read as 1) and INVDESTALPHA (0) say without arithmetic.
+int PlainFactor(int f, unsigned alpha) {
+    if (alpha == 255) return f == kSrcAlpha ? kDestAlpha : f == kInvSrcAlpha ? kInvDestAlpha : f;
+    if (alpha == 0) return f == kSrcAlpha ? kInvDestAlpha : f == kInvSrcAlpha ? kDestAlpha : f;
+    return f;
+}
+
+// Whether a pixel's old colour takes part in the blend of a texel that fully shows.
+template <int SF, int DF>
+constexpr bool kReadsDestination = SF == kDestColor || DF != kInvDestAlpha;
 
 // 8-bit channels widened from 5 and 6 bits by repeating the top bits, so white is 255.
 constexpr u64 Widen5(unsigned v) { return (v << 3) | (v >> 2); }
@@ -99,6 +129,12 @@ inline u64 Unpack(std::uint16_t p) {
 // Truncates each 8-bit channel to its 5 or 6 bits, as every colour of the platform does.
 inline std::uint16_t Pack(u64 x) {
     return static_cast<std::uint16_t>(((x >> 24) & 0xF800) | ((x >> 13) & 0x07E0) | ((x >> 3) & 0x001F));
+}
+// A texel 0xCCRRGGBB spread into the four lanes.
+inline u64 Lanes(std::uint32_t texel) {
+    u64 x = texel;
+    x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+    return (x | (x << 8)) & kLanes;
 }
 // Each lane x/255 rounded to the nearest; exact for lanes up to 65535.
 inline u64 Div255(u64 x) {
@@ -140,26 +176,35 @@ struct Span {
 };
 
 struct Sampler {
-    const u64* texels;
-    const std::uint32_t* texels32;  // the same texels as 0xCCRRGGBB, for the vector path
+    const std::uint32_t* texels;
     int stride;
     std::int32_t maxU, maxV;  // bilinear: largest 16.16 coordinate; point: largest texel index
 };
 
-template <int SF, int DF, bool Bilinear>
-inline void DrawPixel(std::uint16_t* out, std::int32_t u, std::int32_t v, const Sampler& t, unsigned alpha) {
-    u64 s;
-    if constexpr (Bilinear) {
+// How a span finds its texels: point or bilinear sampling, or a run, where pixel i shows texel i of
+// one row from (u, v) on; the rasteriser picks a run only where both samplings give exactly that.
+enum Fetching { kPoint, kBilinear, kRun, kFetchings };
+
+template <int F>
+inline u64 Fetch(const Sampler& t, std::int32_t u, std::int32_t v) {
+    if constexpr (F == kBilinear) {
         std::int32_t cu = std::clamp(u, 0, t.maxU), cv = std::clamp(v, 0, t.maxV);
-        const u64* p = t.texels + static_cast<std::ptrdiff_t>(cv >> 16) * t.stride + (cu >> 16);
+        const std::uint32_t* p = t.texels + static_cast<std::ptrdiff_t>(cv >> 16) * t.stride + (cu >> 16);
         u64 fu = (static_cast<std::uint32_t>(cu) >> 8) & 0xFF, fv = (static_cast<std::uint32_t>(cv) >> 8) & 0xFF;
-        u64 top = ((p[0] * (256 - fu) + p[1] * fu) >> 8) & kLanes;
-        u64 bottom = ((p[t.stride] * (256 - fu) + p[t.stride + 1] * fu) >> 8) & kLanes;
-        s = ((top * (256 - fv) + bottom * fv) >> 8) & kLanes;
-    } else {
+        u64 top = ((Lanes(p[0]) * (256 - fu) + Lanes(p[1]) * fu) >> 8) & kLanes;
+        u64 bottom = ((Lanes(p[t.stride]) * (256 - fu) + Lanes(p[t.stride + 1]) * fu) >> 8) & kLanes;
+        return ((top * (256 - fv) + bottom * fv) >> 8) & kLanes;
+    } else if constexpr (F == kPoint) {
         std::int32_t x = std::clamp(u >> 16, 0, t.maxU), y = std::clamp(v >> 16, 0, t.maxV);
-        s = t.texels[static_cast<std::ptrdiff_t>(y) * t.stride + x];
+        return Lanes(t.texels[static_cast<std::ptrdiff_t>(y) * t.stride + x]);
+    } else {
+        return Lanes(t.texels[static_cast<std::ptrdiff_t>(v >> 16) * t.stride + (u >> 16)]);
     }
+}
+
+// Blends a sampled texel s (its four lanes) into the pixel at out.
+template <int SF, int DF>
+inline void Shade(std::uint16_t* out, u64 s, unsigned alpha) {
     unsigned coverage = static_cast<unsigned>(s >> 48);
     if (coverage == 0) return;
     u64 dst = Unpack(*out);
@@ -177,17 +222,17 @@ inline void DrawPixel(std::uint16_t* out, std::int32_t u, std::int32_t v, const 
     }
 }
 
-template <int SF, int DF, bool Bilinear>
+template <int SF, int DF, int F>
 void DrawSpan(const Span& span, const Sampler& t, unsigned alpha) {
     std::int32_t u = span.u, v = span.v;
-    for (int i = 0; i < span.count; ++i, u += span.du, v += span.dv) DrawPixel<SF, DF, Bilinear>(span.out + i, u, v, t, alpha);
+    for (int i = 0; i < span.count; ++i, u += span.du, v += span.dv) Shade<SF, DF>(span.out + i, Fetch<F>(t, u, v), alpha);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-#define QUADS_HAVE_AVX2 1
-// Eight pixels at a time with AVX2. Channels sit in 16-bit lanes, two per 32-bit pixel lane:
-// "even" holds red (high) and blue (low), "odd" holds coverage (high) and green (low). Every step
-// computes exactly what DrawPixel computes, so both paths give the same pixels.
+#define QUADS_HAVE_VECTOR 1
+// Channels sit in 16-bit lanes, two per 32-bit pixel lane: "even" holds red (high) and blue (low),
+// "odd" holds coverage (high) and green (low). Every step computes exactly what Fetch and Shade
+// compute, so all paths give the same pixels.
 #define AVX2_FN __attribute__((target("avx2")))
 
 AVX2_FN inline __m256i Div255x16(__m256i x) {
@@ -213,9 +258,57 @@ AVX2_FN inline __m256i BlendX(__m256i src, __m256i dst, __m256i a, __m256i ia) {
     return _mm256_min_epu16(sum, _mm256_set1_epi16(255));
 }
 
-template <int SF, int DF, bool Bilinear>
+// Shade for eight pixels.
+template <int SF, int DF>
+AVX2_FN inline void ShadeX(std::uint16_t* out, __m256i even, __m256i odd, __m256i a, __m256i ia) {
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi32(255);
+    __m256i coverage = _mm256_srli_epi32(odd, 16);
+    int fullMask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(coverage, full)));
+    bool partial = fullMask != 0xFF;
+    if (partial && _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(coverage, zero))) == 0xFF) return;
+    odd = _mm256_and_si256(odd, full);
+    if (partial) {
+        // Edges against key texels: undo the premultiplication by the coverage, lane by lane.
+        __m256i r = _mm256_i32gather_epi32(reinterpret_cast<const int*>(kTables.reciprocal), coverage, 4);
+        const __m256i round = _mm256_set1_epi32(32768);
+        auto undo = [&](__m256i c) AVX2_FN {
+            return _mm256_min_epu32(_mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(c, r), round), 16), full);
+        };
+        even = _mm256_or_si256(_mm256_slli_epi32(undo(_mm256_srli_epi32(even, 16)), 16), undo(_mm256_and_si256(even, full)));
+        odd = undo(odd);
+    }
+    __m256i dE = zero, g8 = zero;
+    if (kReadsDestination<SF, DF> || partial) {
+        __m256i d = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out)));
+        __m256i r5 = _mm256_srli_epi32(d, 11);
+        __m256i g6 = _mm256_and_si256(_mm256_srli_epi32(d, 5), _mm256_set1_epi32(63));
+        __m256i b5 = _mm256_and_si256(d, _mm256_set1_epi32(31));
+        __m256i r8 = _mm256_or_si256(_mm256_slli_epi32(r5, 3), _mm256_srli_epi32(r5, 2));
+        g8 = _mm256_or_si256(_mm256_slli_epi32(g6, 2), _mm256_srli_epi32(g6, 4));
+        __m256i b8 = _mm256_or_si256(_mm256_slli_epi32(b5, 3), _mm256_srli_epi32(b5, 2));
+        dE = _mm256_or_si256(_mm256_slli_epi32(r8, 16), b8);
+    }
+    __m256i outE = BlendX<SF, DF>(even, dE, a, ia);
+    __m256i outO = BlendX<SF, DF>(odd, g8, a, ia);
+    if (partial) {
+        // Coverage mixes the blended colour with what was there; 0 leaves it as it was.
+        __m256i c = _mm256_or_si256(coverage, _mm256_slli_epi32(coverage, 16));
+        __m256i ic = _mm256_sub_epi16(_mm256_set1_epi16(255), c);
+        outE = Div255x16(_mm256_add_epi16(_mm256_mullo_epi16(outE, c), _mm256_mullo_epi16(dE, ic)));
+        outO = Div255x16(_mm256_add_epi16(_mm256_mullo_epi16(outO, c), _mm256_mullo_epi16(g8, ic)));
+    }
+    __m256i px = _mm256_or_si256(
+        _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(outE, 8), _mm256_set1_epi32(0xF800)),
+                        _mm256_and_si256(_mm256_srli_epi32(outE, 3), _mm256_set1_epi32(0x1F))),
+        _mm256_and_si256(_mm256_slli_epi32(outO, 3), _mm256_set1_epi32(0x7E0)));
+    __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(px, px), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(packed));
+}
+
+template <int SF, int DF, int F>
 AVX2_FN void DrawSpanAvx2(const Span& span, const Sampler& t, unsigned alpha) {
-    const int* tex = reinterpret_cast<const int*>(t.texels32);
+    const int* tex = reinterpret_cast<const int*>(t.texels);
+    const int* run = F == kRun ? tex + static_cast<std::ptrdiff_t>(span.v >> 16) * t.stride + (span.u >> 16) : nullptr;
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256i u = _mm256_add_epi32(_mm256_set1_epi32(span.u), _mm256_mullo_epi32(lane, _mm256_set1_epi32(span.du)));
     __m256i v = _mm256_add_epi32(_mm256_set1_epi32(span.v), _mm256_mullo_epi32(lane, _mm256_set1_epi32(span.dv)));
@@ -228,7 +321,7 @@ AVX2_FN void DrawSpanAvx2(const Span& span, const Sampler& t, unsigned alpha) {
     int i = 0;
     for (; i + 8 <= span.count; i += 8, u = _mm256_add_epi32(u, stepU), v = _mm256_add_epi32(v, stepV)) {
         __m256i even, odd;
-        if constexpr (Bilinear) {
+        if constexpr (F == kBilinear) {
             __m256i cu = _mm256_min_epi32(_mm256_max_epi32(u, zero), maxU);
             __m256i cv = _mm256_min_epi32(_mm256_max_epi32(v, zero), maxV);
             __m256i idx = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(cv, 16), stride), _mm256_srli_epi32(cu, 16));
@@ -250,54 +343,159 @@ AVX2_FN void DrawSpanAvx2(const Span& span, const Sampler& t, unsigned alpha) {
             even = Lerp16(topE, botE, wv, iwv);
             odd = Lerp16(topO, botO, wv, iwv);
         } else {
-            __m256i x = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(u, 16), zero), maxU);
-            __m256i y = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(v, 16), zero), maxV);
-            __m256i texel = _mm256_i32gather_epi32(tex, _mm256_add_epi32(_mm256_mullo_epi32(y, stride), x), 4);
+            __m256i texel;
+            if constexpr (F == kPoint) {
+                __m256i x = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(u, 16), zero), maxU);
+                __m256i y = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(v, 16), zero), maxV);
+                texel = _mm256_i32gather_epi32(tex, _mm256_add_epi32(_mm256_mullo_epi32(y, stride), x), 4);
+            } else {
+                texel = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run + i));
+            }
             even = _mm256_and_si256(texel, low8);
             odd = _mm256_and_si256(_mm256_srli_epi32(texel, 8), low8);
         }
-        __m256i coverage = _mm256_srli_epi32(odd, 16);
-        int fullMask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(coverage, full)));
-        bool partial = fullMask != 0xFF;
-        if (partial && _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(coverage, zero))) == 0xFF) continue;
-        odd = _mm256_and_si256(odd, _mm256_set1_epi32(0xFF));
-        if (partial) {
-            // Edges against key texels: undo the premultiplication by the coverage, lane by lane.
-            __m256i r = _mm256_i32gather_epi32(reinterpret_cast<const int*>(kTables.reciprocal), coverage, 4);
-            const __m256i round = _mm256_set1_epi32(32768);
-            auto undo = [&](__m256i c) AVX2_FN {
-                return _mm256_min_epu32(_mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(c, r), round), 16), full);
-            };
-            even = _mm256_or_si256(_mm256_slli_epi32(undo(_mm256_srli_epi32(even, 16)), 16),
-                                   undo(_mm256_and_si256(even, full)));
-            odd = undo(odd);
-        }
-        __m256i d = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(span.out + i)));
-        __m256i r5 = _mm256_srli_epi32(d, 11);
-        __m256i g6 = _mm256_and_si256(_mm256_srli_epi32(d, 5), _mm256_set1_epi32(63));
-        __m256i b5 = _mm256_and_si256(d, _mm256_set1_epi32(31));
-        __m256i r8 = _mm256_or_si256(_mm256_slli_epi32(r5, 3), _mm256_srli_epi32(r5, 2));
-        __m256i g8 = _mm256_or_si256(_mm256_slli_epi32(g6, 2), _mm256_srli_epi32(g6, 4));
-        __m256i b8 = _mm256_or_si256(_mm256_slli_epi32(b5, 3), _mm256_srli_epi32(b5, 2));
-        __m256i dE = _mm256_or_si256(_mm256_slli_epi32(r8, 16), b8);
-        __m256i outE = BlendX<SF, DF>(even, dE, a, ia);
-        __m256i outO = BlendX<SF, DF>(odd, g8, a, ia);
-        if (partial) {
-            // Coverage mixes the blended colour with what was there; 0 leaves it as it was.
-            __m256i c = _mm256_or_si256(coverage, _mm256_slli_epi32(coverage, 16));
-            __m256i ic = _mm256_sub_epi16(_mm256_set1_epi16(255), c);
-            outE = Div255x16(_mm256_add_epi16(_mm256_mullo_epi16(outE, c), _mm256_mullo_epi16(dE, ic)));
-            outO = Div255x16(_mm256_add_epi16(_mm256_mullo_epi16(outO, c), _mm256_mullo_epi16(g8, ic)));
-        }
-        __m256i px = _mm256_or_si256(
-            _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(outE, 8), _mm256_set1_epi32(0xF800)),
-                            _mm256_and_si256(_mm256_srli_epi32(outE, 3), _mm256_set1_epi32(0x1F))),
-            _mm256_and_si256(_mm256_slli_epi32(outO, 3), _mm256_set1_epi32(0x7E0)));
-        __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(px, px), 0x08);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(span.out + i), _mm256_castsi256_si128(packed));
+        ShadeX<SF, DF>(span.out + i, even, odd, a, ia);
     }
     std::int32_t pu = span.u + span.du * i, pv = span.v + span.dv * i;
-    for (; i < span.count; ++i, pu += span.du, pv += span.dv) DrawPixel<SF, DF, Bilinear>(span.out + i, pu, pv, t, alpha);
+    for (; i < span.count; ++i, pu += span.du, pv += span.dv) Shade<SF, DF>(span.out + i, Fetch<F>(t, pu, pv), alpha);
+}
+
+// Sixteen pixels at a time with AVX-512, the span's last few under a mask. The bilinear fetch takes
+// each pixel's two neighbouring texels of a row in one 64-bit gather.
+#define AVX512_FN __attribute__((target("avx2,avx512f,avx512bw,avx512dq,avx512vl")))
+
+AVX512_FN inline __m512i Div255x32(__m512i x) {
+    x = _mm512_add_epi16(x, _mm512_set1_epi16(128));
+    return _mm512_srli_epi16(_mm512_add_epi16(x, _mm512_srli_epi16(x, 8)), 8);
+}
+AVX512_FN inline __m512i Lerp32(__m512i a, __m512i b, __m512i w, __m512i iw) {
+    return _mm512_srli_epi16(_mm512_add_epi16(_mm512_mullo_epi16(a, iw), _mm512_mullo_epi16(b, w)), 8);
+}
+template <int F>
+AVX512_FN inline __m512i TermZ(__m512i value, __m512i src, __m512i dst, __m512i a, __m512i ia) {
+    if constexpr (F == kSrcColor) return Div255x32(_mm512_mullo_epi16(value, src));
+    if constexpr (F == kSrcAlpha) return Div255x32(_mm512_mullo_epi16(value, a));
+    if constexpr (F == kInvSrcAlpha) return Div255x32(_mm512_mullo_epi16(value, ia));
+    if constexpr (F == kDestAlpha) return value;
+    if constexpr (F == kInvDestAlpha) return _mm512_setzero_si512();
+    if constexpr (F == kDestColor) return Div255x32(_mm512_mullo_epi16(value, dst));
+    return _mm512_setzero_si512();
+}
+template <int SF, int DF>
+AVX512_FN inline __m512i BlendZ(__m512i src, __m512i dst, __m512i a, __m512i ia) {
+    __m512i sum = _mm512_add_epi16(TermZ<SF>(src, src, dst, a, ia), TermZ<DF>(dst, src, dst, a, ia));
+    return _mm512_min_epu16(sum, _mm512_set1_epi16(255));
+}
+
+// Shade for the pixels of sixteen that `lanes` holds.
+template <int SF, int DF>
+AVX512_FN inline void ShadeZ(std::uint16_t* out, __m512i even, __m512i odd, __m512i a, __m512i ia, __mmask16 lanes) {
+    const __m512i zero = _mm512_setzero_si512(), full = _mm512_set1_epi32(255);
+    __m512i coverage = _mm512_srli_epi32(odd, 16);
+    if ((_mm512_cmpneq_epi32_mask(coverage, zero) & lanes) == 0) return;
+    bool partial = (_mm512_cmpeq_epi32_mask(coverage, full) & lanes) != lanes;
+    odd = _mm512_and_si512(odd, full);
+    if (partial) {
+        // Edges against key texels: undo the premultiplication by the coverage, lane by lane.
+        __m512i r = _mm512_i32gather_epi32(coverage, kTables.reciprocal, 4);
+        const __m512i round = _mm512_set1_epi32(32768);
+        auto undo = [&](__m512i c) AVX512_FN {
+            return _mm512_min_epu32(_mm512_srli_epi32(_mm512_add_epi32(_mm512_mullo_epi32(c, r), round), 16), full);
+        };
+        even = _mm512_or_si512(_mm512_slli_epi32(undo(_mm512_srli_epi32(even, 16)), 16), undo(_mm512_and_si512(even, full)));
+        odd = undo(odd);
+    }
+    __m512i dE = zero, g8 = zero;
+    if (kReadsDestination<SF, DF> || partial) {
+        __m512i d = _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(lanes, out));
+        __m512i r5 = _mm512_srli_epi32(d, 11);
+        __m512i g6 = _mm512_and_si512(_mm512_srli_epi32(d, 5), _mm512_set1_epi32(63));
+        __m512i b5 = _mm512_and_si512(d, _mm512_set1_epi32(31));
+        __m512i r8 = _mm512_or_si512(_mm512_slli_epi32(r5, 3), _mm512_srli_epi32(r5, 2));
+        g8 = _mm512_or_si512(_mm512_slli_epi32(g6, 2), _mm512_srli_epi32(g6, 4));
+        __m512i b8 = _mm512_or_si512(_mm512_slli_epi32(b5, 3), _mm512_srli_epi32(b5, 2));
+        dE = _mm512_or_si512(_mm512_slli_epi32(r8, 16), b8);
+    }
+    __m512i outE = BlendZ<SF, DF>(even, dE, a, ia);
+    __m512i outO = BlendZ<SF, DF>(odd, g8, a, ia);
+    if (partial) {
+        // Coverage mixes the blended colour with what was there; 0 leaves it as it was.
+        __m512i c = _mm512_or_si512(coverage, _mm512_slli_epi32(coverage, 16));
+        __m512i ic = _mm512_sub_epi16(_mm512_set1_epi16(255), c);
+        outE = Div255x32(_mm512_add_epi16(_mm512_mullo_epi16(outE, c), _mm512_mullo_epi16(dE, ic)));
+        outO = Div255x32(_mm512_add_epi16(_mm512_mullo_epi16(outO, c), _mm512_mullo_epi16(g8, ic)));
+    }
+    __m512i px = _mm512_or_si512(
+        _mm512_or_si512(_mm512_and_si512(_mm512_srli_epi32(outE, 8), _mm512_set1_epi32(0xF800)),
+                        _mm512_and_si512(_mm512_srli_epi32(outE, 3), _mm512_set1_epi32(0x1F))),
+        _mm512_and_si512(_mm512_slli_epi32(outO, 3), _mm512_set1_epi32(0x7E0)));
+    _mm256_mask_storeu_epi16(out, lanes, _mm512_cvtepi32_epi16(px));
+}
+
+template <int SF, int DF, int F>
+AVX512_FN void DrawSpanAvx512(const Span& span, const Sampler& t, unsigned alpha) {
+    const int* tex = reinterpret_cast<const int*>(t.texels);
+    const int* run = F == kRun ? tex + static_cast<std::ptrdiff_t>(span.v >> 16) * t.stride + (span.u >> 16) : nullptr;
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    __m512i u = _mm512_add_epi32(_mm512_set1_epi32(span.u), _mm512_mullo_epi32(lane, _mm512_set1_epi32(span.du)));
+    __m512i v = _mm512_add_epi32(_mm512_set1_epi32(span.v), _mm512_mullo_epi32(lane, _mm512_set1_epi32(span.dv)));
+    const __m512i stepU = _mm512_slli_epi32(_mm512_set1_epi32(span.du), 4);
+    const __m512i stepV = _mm512_slli_epi32(_mm512_set1_epi32(span.dv), 4);
+    const __m512i zero = _mm512_setzero_si512(), maxU = _mm512_set1_epi32(t.maxU), maxV = _mm512_set1_epi32(t.maxV);
+    const __m512i stride = _mm512_set1_epi32(t.stride);
+    const __m512i low8 = _mm512_set1_epi32(0x00FF00FF), full = _mm512_set1_epi32(255);
+    const __m512i a = _mm512_set1_epi16(static_cast<short>(alpha)), ia = _mm512_set1_epi16(static_cast<short>(255 - alpha));
+    // Picks the first (even) and second (odd) 32-bit halves of sixteen 64-bit pairs held in two vectors.
+    const __m512i firsts = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const __m512i seconds = _mm512_add_epi32(firsts, _mm512_set1_epi32(1));
+    for (int i = 0; i < span.count; i += 16, u = _mm512_add_epi32(u, stepU), v = _mm512_add_epi32(v, stepV)) {
+        const __mmask16 lanes = span.count - i >= 16 ? 0xFFFF : static_cast<__mmask16>((1u << (span.count - i)) - 1);
+        __m512i even, odd;
+        if constexpr (F == kBilinear) {
+            __m512i cu = _mm512_min_epi32(_mm512_max_epi32(u, zero), maxU);
+            __m512i cv = _mm512_min_epi32(_mm512_max_epi32(v, zero), maxV);
+            __m512i idx = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_srli_epi32(cv, 16), stride), _mm512_srli_epi32(cu, 16));
+            __m512i fu = _mm512_and_si512(_mm512_srli_epi32(cu, 8), full);
+            __m512i fv = _mm512_and_si512(_mm512_srli_epi32(cv, 8), full);
+            __m512i wu = _mm512_or_si512(fu, _mm512_slli_epi32(fu, 16));
+            __m512i wv = _mm512_or_si512(fv, _mm512_slli_epi32(fv, 16));
+            __m512i iwu = _mm512_sub_epi16(_mm512_set1_epi16(256), wu), iwv = _mm512_sub_epi16(_mm512_set1_epi16(256), wv);
+            // Texels (x, y) and (x + 1, y) as one 64-bit pair, for the first and the last eight pixels.
+            const __m256i idxLow = _mm512_castsi512_si256(idx), idxHigh = _mm512_extracti32x8_epi32(idx, 1);
+            const __mmask8 low = static_cast<__mmask8>(lanes), high = static_cast<__mmask8>(lanes >> 8);
+            const long long* top = reinterpret_cast<const long long*>(t.texels);
+            const long long* bottom = reinterpret_cast<const long long*>(t.texels + t.stride);
+            __m512i top0 = _mm512_mask_i32gather_epi64(zero, low, idxLow, top, 4);
+            __m512i top1 = _mm512_mask_i32gather_epi64(zero, high, idxHigh, top, 4);
+            __m512i bot0 = _mm512_mask_i32gather_epi64(zero, low, idxLow, bottom, 4);
+            __m512i bot1 = _mm512_mask_i32gather_epi64(zero, high, idxHigh, bottom, 4);
+            __m512i t00 = _mm512_permutex2var_epi32(top0, firsts, top1);
+            __m512i t01 = _mm512_permutex2var_epi32(top0, seconds, top1);
+            __m512i t10 = _mm512_permutex2var_epi32(bot0, firsts, bot1);
+            __m512i t11 = _mm512_permutex2var_epi32(bot0, seconds, bot1);
+            __m512i topE = Lerp32(_mm512_and_si512(t00, low8), _mm512_and_si512(t01, low8), wu, iwu);
+            __m512i topO = Lerp32(_mm512_and_si512(_mm512_srli_epi32(t00, 8), low8),
+                                  _mm512_and_si512(_mm512_srli_epi32(t01, 8), low8), wu, iwu);
+            __m512i botE = Lerp32(_mm512_and_si512(t10, low8), _mm512_and_si512(t11, low8), wu, iwu);
+            __m512i botO = Lerp32(_mm512_and_si512(_mm512_srli_epi32(t10, 8), low8),
+                                  _mm512_and_si512(_mm512_srli_epi32(t11, 8), low8), wu, iwu);
+            even = Lerp32(topE, botE, wv, iwv);
+            odd = Lerp32(topO, botO, wv, iwv);
+        } else {
+            __m512i texel;
+            if constexpr (F == kPoint) {
+                __m512i x = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(u, 16), zero), maxU);
+                __m512i y = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(v, 16), zero), maxV);
+                texel = _mm512_mask_i32gather_epi32(zero, lanes, _mm512_add_epi32(_mm512_mullo_epi32(y, stride), x),
+                                                    t.texels, 4);
+            } else {
+                texel = _mm512_maskz_loadu_epi32(lanes, run + i);
+            }
+            even = _mm512_and_si512(texel, low8);
+            odd = _mm512_and_si512(_mm512_srli_epi32(texel, 8), low8);
+        }
+        ShadeZ<SF, DF>(span.out + i, even, odd, a, ia, lanes);
+    }
 }
 #endif
 
@@ -306,34 +504,43 @@ using SpanFn = void (*)(const Span&, const Sampler&, unsigned);
 constexpr int FactorIndex(int f) { return f == kSrcColor ? 0 : f - 4; }  // 3,5,6,7,8,9 -> 0,1..5
 constexpr int kFactorOf[6] = {kSrcColor, kSrcAlpha, kInvSrcAlpha, kDestAlpha, kInvDestAlpha, kDestColor};
 
-template <int I, bool Vector>
+template <int I, plat::QuadPath Path>
 constexpr SpanFn MakeEntry() {
-    constexpr int sf = kFactorOf[(I / 2) / 6], df = kFactorOf[(I / 2) % 6];
-#ifdef QUADS_HAVE_AVX2
-    if constexpr (Vector) return &DrawSpanAvx2<sf, df, (I % 2) == 1>;
+    constexpr int sf = kFactorOf[(I / kFetchings) / 6], df = kFactorOf[(I / kFetchings) % 6], f = I % kFetchings;
+#ifdef QUADS_HAVE_VECTOR
+    if constexpr (Path == plat::QuadPath::Avx2) return &DrawSpanAvx2<sf, df, f>;
+    if constexpr (Path == plat::QuadPath::Avx512) return &DrawSpanAvx512<sf, df, f>;
 #endif
-    return &DrawSpan<sf, df, (I % 2) == 1>;
+    return &DrawSpan<sf, df, f>;
 }
-template <bool Vector, std::size_t... I>
+template <plat::QuadPath Path, std::size_t... I>
 constexpr std::array<SpanFn, sizeof...(I)> MakeTable(std::index_sequence<I...>) {
-    return {MakeEntry<static_cast<int>(I), Vector>()...};
+    return {MakeEntry<static_cast<int>(I), Path>()...};
 }
-constexpr auto kSpanTable = MakeTable<false>(std::make_index_sequence<72>{});
-constexpr auto kVectorSpanTable = MakeTable<true>(std::make_index_sequence<72>{});
+constexpr std::size_t kEntries = 36 * kFetchings;
+constexpr auto kScalarTable = MakeTable<plat::QuadPath::Scalar>(std::make_index_sequence<kEntries>{});
+constexpr auto kAvx2Table = MakeTable<plat::QuadPath::Avx2>(std::make_index_sequence<kEntries>{});
+constexpr auto kAvx512Table = MakeTable<plat::QuadPath::Avx512>(std::make_index_sequence<kEntries>{});
 
-bool CpuHasAvx2() {
-#ifdef QUADS_HAVE_AVX2
+// The fastest path the processor has, at most `wanted`.
+plat::QuadPath Supported(plat::QuadPath wanted) {
+#ifdef QUADS_HAVE_VECTOR
     __builtin_cpu_init();  // this may run before libgcc's own start-up code
-    return __builtin_cpu_supports("avx2");
-#else
-    return false;
+    bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                  __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
+    if (wanted == plat::QuadPath::Avx512 && avx512) return plat::QuadPath::Avx512;
+    if (wanted != plat::QuadPath::Scalar && __builtin_cpu_supports("avx2")) return plat::QuadPath::Avx2;
 #endif
+    return plat::QuadPath::Scalar;
 }
-bool useVector = CpuHasAvx2();
+plat::QuadPath path = Supported(plat::QuadPath::Avx512);
+bool shortcuts = true;  // key ends trimmed and runs taken; tests turn them off to compare
 
-SpanFn PickSpan(int sf, int df, bool bilinear) {
-    const auto& table = useVector ? kVectorSpanTable : kSpanTable;
-    return table[(FactorIndex(sf) * 6 + FactorIndex(df)) * 2 + (bilinear ? 1 : 0)];
+SpanFn PickSpan(int sf, int df, int fetching) {
+    const auto& table = path == plat::QuadPath::Avx512 ? kAvx512Table
+                        : path == plat::QuadPath::Avx2 ? kAvx2Table
+                                                       : kScalarTable;
+    return table[(FactorIndex(sf) * 6 + FactorIndex(df)) * kFetchings + fetching];
 }
 
 // Brings the quad's texels up to date with its sprite; false when the sprite cannot be drawn.
@@ -341,25 +548,34 @@ bool RefreshTexture(Texture& tex, const plat::Sprite& sprite) {
     int w = sprite.width, h = sprite.height;
     if (w <= 0 || h <= 0 || w > kMaxTextureSide || h > kMaxTextureSide) return false;
     if (sprite.pixels.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) return false;
-    if (tex.width == w && tex.height == h && tex.key == sprite.key && tex.source.size() == sprite.pixels.size() &&
-        std::memcmp(tex.source.data(), sprite.pixels.data(), sprite.pixels.size() * sizeof(std::uint16_t)) == 0)
-        return true;
+    if (tex.changes == sprite.changes && tex.width == w && tex.height == h) return true;
     tex.width = w;
     tex.height = h;
-    tex.key = sprite.key;
-    tex.source = sprite.pixels;
+    tex.changes = sprite.changes;
     int stride = w + 1;
     tex.texels.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(h + 1), 0);
-    tex.texels32.assign(tex.texels.size(), 0);
+    tex.firstShown.assign(static_cast<std::size_t>(h + 1), 0);
+    tex.lastShown.assign(static_cast<std::size_t>(h + 1), -1);
+    tex.boxLeft = stride, tex.boxRight = -1, tex.boxTop = h + 1, tex.boxBottom = -1;
     for (int y = 0; y <= h; ++y) {
         const std::uint16_t* row = &sprite.pixels[static_cast<std::size_t>(std::min(y, h - 1)) * w];
-        u64* dst = &tex.texels[static_cast<std::size_t>(y) * stride];
+        std::uint32_t* dst = &tex.texels[static_cast<std::size_t>(y) * stride];
+        int first = stride, last = -1;
         for (int x = 0; x <= w; ++x) {
             std::uint16_t p = row[std::min(x, w - 1)];
-            dst[x] = p == tex.key ? 0 : (Unpack(p) | (u64{255} << 48));
-            u64 t = dst[x];
-            tex.texels32[static_cast<std::size_t>(y) * stride + x] =
-                static_cast<std::uint32_t>((t & 0xFF) | ((t >> 8) & 0xFF00) | ((t >> 16) & 0xFF0000) | ((t >> 24) & 0xFF000000));
+            if (p == sprite.key) continue;
+            u64 lanes = Unpack(p);
+            dst[x] = 0xFF000000u | static_cast<std::uint32_t>(((lanes >> 16) & 0xFF0000) | ((lanes >> 8) & 0xFF00) | (lanes & 0xFF));
+            first = std::min(first, x);
+            last = x;
+        }
+        tex.firstShown[y] = first;
+        tex.lastShown[y] = last;
+        if (last >= 0) {
+            tex.boxLeft = std::min(tex.boxLeft, first);
+            tex.boxRight = std::max(tex.boxRight, last);
+            tex.boxTop = std::min(tex.boxTop, y);
+            tex.boxBottom = y;
         }
     }
     return true;
@@ -382,8 +598,84 @@ inline int CeilCentre(double x) {
     return static_cast<int>(std::clamp(c, -1.0, static_cast<double>(plat::kScreenWidth + 1)));
 }
 
-void DrawTriangle(Vertex a, Vertex b, Vertex c, const Sampler& point, const Sampler& linear, bool wantBilinear,
-                  unsigned alpha, int sf, int df) {
+// Leaves out the first n pixels of a span.
+void SkipPixels(Span& span, int n) {
+    span.out += n;
+    span.count -= n;
+    span.u = static_cast<std::int32_t>(span.u + static_cast<std::int64_t>(span.du) * n);
+    span.v = static_cast<std::int32_t>(span.v + static_cast<std::int64_t>(span.dv) * n);
+}
+
+// x / d rounded down and up, for d > 0.
+std::int64_t FloorDiv(std::int64_t x, std::int64_t d) { return x >= 0 ? x / d : -((-x + d - 1) / d); }
+std::int64_t CeilDiv(std::int64_t x, std::int64_t d) { return -FloorDiv(-x, d); }
+
+// The texel column (or row) a span's pixel i samples, its left (or top) one when bilinear: from the
+// 16.16 coordinate c + i * dc, clamped to the sampler's largest coordinate or index.
+struct Axis {
+    std::int32_t c, dc, max;
+    bool bilinear;
+
+    // Cuts [first, end) down to the pixels whose texel lies within [lo, hi].
+    void Keep(int lo, int hi, int& first, int& end) const {
+        const int last = bilinear ? max >> 16 : max;  // the largest texel the clamping gives
+        if (lo > last || hi < 0 || lo > hi) {
+            end = first;
+            return;
+        }
+        // The texel is within [lo, hi] when the unclamped coordinate lies in [from, to); the clamping
+        // keeps texels below 0 and above the last one out of the test.
+        std::int64_t from = lo > 0 ? std::int64_t{lo} << 16 : INT64_MIN;
+        std::int64_t to = hi < last ? (std::int64_t{hi} + 1) << 16 : INT64_MAX;
+        std::int64_t keepFrom = first, keepEnd = end;
+        if (dc > 0) {
+            if (from != INT64_MIN) keepFrom = std::max(keepFrom, CeilDiv(from - c, dc));
+            if (to != INT64_MAX) keepEnd = std::min(keepEnd, CeilDiv(to - c, dc));
+        } else if (dc < 0) {
+            if (from != INT64_MIN) keepEnd = std::min(keepEnd, FloorDiv(c - from, -std::int64_t{dc}) + 1);
+            if (to != INT64_MAX) keepFrom = std::max(keepFrom, FloorDiv(c - to, -std::int64_t{dc}) + 1);
+        } else if (c < from || c >= to) {
+            keepEnd = keepFrom;
+        }
+        first = static_cast<int>(std::clamp<std::int64_t>(keepFrom, first, end));
+        end = static_cast<int>(std::clamp<std::int64_t>(keepEnd, first, end));
+    }
+};
+
+// Narrows a span to the pixels that may show a texel that is not key: the pixels cut off at either
+// end sample key texels only, which leave the screen as it was. False when nothing is left.
+bool TrimKeyEnds(Span& span, const Texture& tex, const Sampler& t, bool bilinear) {
+    const int reach = bilinear ? 1 : 0;  // bilinear sampling also reads the next column and row
+    const Axis across{span.u, span.du, t.maxU, bilinear}, down{span.v, span.dv, t.maxV, bilinear};
+    int first = 0, end = span.count;
+    if (span.dv == 0) {
+        // One row (two when bilinear) for the whole span: keep the columns where its texels show.
+        const int y = bilinear ? std::clamp(span.v, 0, t.maxV) >> 16 : std::clamp(span.v >> 16, 0, t.maxV);
+        const int lo = std::min(tex.firstShown[y], tex.firstShown[y + reach]);
+        const int hi = std::max(tex.lastShown[y], tex.lastShown[y + reach]);
+        across.Keep(lo - reach, hi, first, end);
+    } else {
+        // Keep the pixels within the box around the texels that show.
+        across.Keep(tex.boxLeft - reach, tex.boxRight, first, end);
+        down.Keep(tex.boxTop - reach, tex.boxBottom, first, end);
+    }
+    if (first >= end) return false;
+    span.count = end;
+    SkipPixels(span, first);
+    return true;
+}
+
+// Whether pixel i of the span shows texel i of one row from (u, v) on, whichever sampling: one texel
+// per pixel along the row, no clamping, and bilinear weights of 0 for the neighbours.
+bool IsRun(const Span& span, const Sampler& t, bool bilinear) {
+    if (span.dv != 0 || span.du != kOneTexel) return false;
+    std::int32_t last = span.u + (span.count - 1) * kOneTexel;
+    if (bilinear) return ((span.u | span.v) & 0xFF00) == 0 && span.u >= 0 && last <= t.maxU && span.v >= 0 && span.v <= t.maxV;
+    return span.u >= 0 && (last >> 16) <= t.maxU && span.v >= 0 && (span.v >> 16) <= t.maxV;
+}
+
+void DrawTriangle(Vertex a, Vertex b, Vertex c, const Texture& tex, const Sampler& point, const Sampler& linear,
+                  bool wantBilinear, unsigned alpha, int sf, int df, const Clip& clip) {
     // The affine map from screen to texel coordinates.
     double e1x = b.x - a.x, e1y = b.y - a.y, e2x = c.x - a.x, e2y = c.y - a.y;
     double det = e1x * e2y - e2x * e1y;
@@ -401,7 +693,8 @@ void DrawTriangle(Vertex a, Vertex b, Vertex c, const Sampler& point, const Samp
     bool bilinear = wantBilinear && footprint <= 1.0 + 1e-9;
     const Sampler& t = bilinear ? linear : point;
     double offset = bilinear ? 0.5 : 0.0;  // bilinear weights are measured from texel centres
-    SpanFn drawSpan = PickSpan(sf, df, bilinear);
+    SpanFn drawSpan = PickSpan(sf, df, bilinear ? kBilinear : kPoint);
+    SpanFn drawRun = PickSpan(sf, df, kRun);
 
     // Sort by y, then x: the same key for every triangle, so shared edges are walked alike.
     auto before = [](const Vertex& p, const Vertex& q) { return p.y < q.y || (p.y == q.y && p.x < q.x); };
@@ -411,6 +704,8 @@ void DrawTriangle(Vertex a, Vertex b, Vertex c, const Sampler& point, const Samp
 
     int y0 = static_cast<int>(std::clamp(std::ceil(a.y - 0.5), 0.0, double(plat::kScreenHeight)));
     int y1 = static_cast<int>(std::clamp(std::ceil(c.y - 0.5), 0.0, double(plat::kScreenHeight)));
+    y0 = std::max(y0, clip.top);
+    y1 = std::min(y1, clip.bottom);
     std::uint16_t* buffer = plat::BackBuffer();
     constexpr double kFixed = 65536.0;
     std::int32_t du = static_cast<std::int32_t>(std::llround(dudx * kFixed));
@@ -434,7 +729,17 @@ void DrawTriangle(Vertex a, Vertex b, Vertex c, const Sampler& point, const Samp
         if (!inRange(u) || !inRange(v) || !inRange(uEnd) || !inRange(vEnd)) continue;
         Span span{buffer + y * plat::kScreenWidth + xs, xe - xs, static_cast<std::int32_t>(std::llround(u * kFixed)),
                   static_cast<std::int32_t>(std::llround(v * kFixed)), du, dv};
-        drawSpan(span, t, alpha);
+        // The same span, less the pixels outside the clip rectangle and the key texels at its ends.
+        int from = std::max(xs, clip.left), to = std::min(xe, clip.right);
+        if (from >= to) continue;
+        span.count = to - xs;
+        SkipPixels(span, from - xs);
+        if (!shortcuts) {
+            drawSpan(span, t, alpha);
+            continue;
+        }
+        if (!TrimKeyEnds(span, tex, t, bilinear)) continue;
+        (IsRun(span, t, bilinear) ? drawRun : drawSpan)(span, t, alpha);
     }
 }
 
@@ -482,7 +787,10 @@ void BeginQuadScene() {
     st.destination = kInvSrcAlpha;
 }
 
-void EndQuadScene() { S().inScene = false; }
+void EndQuadScene() {
+    S().inScene = false;
+    S().clip = Clip{};
+}
 
 void SetQuadBlendFactors(int source, int destination) {
     if (!ValidFactor(source) || !ValidFactor(destination)) return;
@@ -491,6 +799,19 @@ void SetQuadBlendFactors(int source, int destination) {
 }
 
 void SetQuadFiltering(int mode) { S().bilinear = mode != 0; }
+
+void SetQuadClipRectangle(int x, int y, int width, int height) {
+    Clip clip;
+    if (!(x == -1 && y == -1 && width == -1 && height == -1)) {
+        // 64-bit sums: any int arguments are safe.
+        clip.left = static_cast<int>(std::clamp<long long>(x, 0, plat::kScreenWidth));
+        clip.top = static_cast<int>(std::clamp<long long>(y, 0, plat::kScreenHeight));
+        clip.right = static_cast<int>(std::clamp<long long>(static_cast<long long>(x) + width, clip.left, plat::kScreenWidth));
+        clip.bottom =
+            static_cast<int>(std::clamp<long long>(static_cast<long long>(y) + height, clip.top, plat::kScreenHeight));
+    }
+    S().clip = clip;
+}
 
 void ResizeQuad(int n, float width, float height) {
     auto it = S().quads.find(n);
@@ -534,6 +855,9 @@ void DrawQuad(int n, float x, float y, int alpha) {
     Quad& q = it->second;
     const plat::Sprite* sprite = plat::FindSprite(q.sprite);
     if (!sprite || !RefreshTexture(q.texture, *sprite)) return;
+    const Texture& tex = q.texture;
+    if (tex.boxRight < 0) return;  // key colour only
+    if (st.clip.left >= st.clip.right || st.clip.top >= st.clip.bottom) return;
 
     Vertex v[4];
     const double tu[4] = {0, 1, 1, 0}, tv[4] = {0, 0, 1, 1};
@@ -543,30 +867,32 @@ void DrawQuad(int n, float x, float y, int alpha) {
         if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y) || std::fabs(v[i].x) > kMaxCoordinate ||
             std::fabs(v[i].y) > kMaxCoordinate)
             return;
-        v[i].u = tu[i] * q.texture.width;
-        v[i].v = tv[i] * q.texture.height;
+        v[i].u = tu[i] * tex.width;
+        v[i].v = tv[i] * tex.height;
     }
     unsigned a = static_cast<unsigned>(std::clamp(alpha, 0, 255));
-    const Texture& tex = q.texture;
-    Sampler point{tex.texels.data(), tex.texels32.data(), tex.width + 1, tex.width - 1, tex.height - 1};
-    Sampler linear{tex.texels.data(), tex.texels32.data(), tex.width + 1, (tex.width - 1) << 16, (tex.height - 1) << 16};
-    DrawTriangle(v[0], v[1], v[2], point, linear, st.bilinear, a, st.source, st.destination);
-    DrawTriangle(v[0], v[2], v[3], point, linear, st.bilinear, a, st.source, st.destination);
+    int sf = PlainFactor(st.source, a), df = PlainFactor(st.destination, a);
+    Sampler point{tex.texels.data(), tex.width + 1, tex.width - 1, tex.height - 1};
+    Sampler linear{tex.texels.data(), tex.width + 1, (tex.width - 1) << 16, (tex.height - 1) << 16};
+    DrawTriangle(v[0], v[1], v[2], tex, point, linear, st.bilinear, a, sf, df, st.clip);
+    DrawTriangle(v[0], v[2], v[3], tex, point, linear, st.bilinear, a, sf, df, st.clip);
 }
 
 namespace plat {
-bool SetQuadVectorPath(bool on) {
-    useVector = on && CpuHasAvx2();
-    return useVector;
+QuadPath SetQuadPath(QuadPath wanted) {
+    path = Supported(wanted);
+    return path;
 }
+
+void SetQuadShortcuts(bool on) { shortcuts = on; }
 
 QuadMemory MeasureQuadMemory() {
     QuadMemory m;
     for (const auto& [n, q] : S().quads) {
         const Texture& t = q.texture;
         if (t.width == 0) continue;
-        m.textureBytes += t.source.capacity() * sizeof(t.source[0]) + t.texels.capacity() * sizeof(t.texels[0]) +
-                          t.texels32.capacity() * sizeof(t.texels32[0]);
+        m.textureBytes += t.texels.capacity() * sizeof(t.texels[0]) + t.firstShown.capacity() * sizeof(t.firstShown[0]) +
+                          t.lastShown.capacity() * sizeof(t.lastShown[0]);
         m.spriteBytes += static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * sizeof(std::uint16_t);
     }
     return m;
@@ -579,5 +905,6 @@ void ResetQuads() {
     st.source = kSrcAlpha;
     st.destination = kInvSrcAlpha;
     st.bilinear = false;
+    st.clip = Clip{};
 }
 }  // namespace plat

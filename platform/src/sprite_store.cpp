@@ -10,7 +10,10 @@ std::unordered_map<int, std::unique_ptr<Sprite>>& Store() {
     return store;
 }
 std::uint16_t backBuffer[kScreenWidth * kScreenHeight];
+std::uint64_t lastChange = 0;
 }  // namespace
+
+void SpriteChanged(Sprite& s) { s.changes = ++lastChange; }
 
 std::uint16_t* BackBuffer() { return backBuffer; }
 
@@ -32,6 +35,7 @@ Sprite& MakeSprite(int n, int width, int height, int mode) {
     s->pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     s->clipWidth = width;
     s->clipHeight = height;
+    SpriteChanged(*s);
     Sprite& ref = *s;
     Store()[n] = std::move(s);
     return ref;

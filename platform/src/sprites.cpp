@@ -82,6 +82,7 @@ int LoadSpriteImage(int n, const void* image, std::size_t size, int mode) {
     }
     Sprite& s = MakeSprite(n, img.width, img.height, mode);
     s.pixels = std::move(img.pixels);
+    SpriteChanged(s);
     return 1;
 }
 
@@ -155,7 +156,9 @@ void BlitSpriteKeyed(int n, int x, int y) {
 
 void SetColourKey(int n, int r, int g, int b) {
     Sprite* s = FindSprite(n);
-    if (s) s->key = Rgb565(r, g, b);
+    if (!s || s->key == Rgb565(r, g, b)) return;
+    s->key = Rgb565(r, g, b);
+    SpriteChanged(*s);
 }
 
 int TestPixelCollision(int a, int xa, int ya, int b, int xb, int yb) {
@@ -200,6 +203,7 @@ void CaptureScreenRegion(int n, int x, int y, int width, int height) {
         std::memcpy(&s.pixels[static_cast<std::size_t>(row - y) * width + (x0 - x)],
                     BackBuffer() + row * kScreenWidth + x0, sizeof(std::uint16_t) * (x1 - x0));
     }
+    SpriteChanged(s);
 }
 
 int WriteSpriteImageFile(int n, const std::string& name, int encoderTag) {

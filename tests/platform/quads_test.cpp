@@ -338,21 +338,21 @@ TEST_F(Quads, AReloadedSpriteIsSeen) {
     DrawQuad(1, 0, 0, 255);
     EXPECT_EQ(Px(0, 0), 0xF800);
     s.pixels[0] = 0x07E0;  // drawn on in place
+    plat::SpriteChanged(s);
     DrawQuad(1, 0, 0, 255);
     EXPECT_EQ(Px(0, 0), 0x07E0);
     EndQuadScene();
 }
 
-// The vector path and the pixel-by-pixel path draw the same pixels, for every pair and filter, over
+// The vector paths and the pixel-by-pixel path draw the same pixels, for every pair and filter, over
 // edges against key texels and partly covered spans.
 TEST_F(Quads, VectorAndPixelPathsAgree) {
-    if (!plat::SetQuadVectorPath(true)) GTEST_SKIP() << "no vector path on this processor";
     MakeTexture(1, 24, 20, [](int x, int y) {
         if ((x * 7 + y * 3) % 11 == 0 || (x > 14 && y > 12)) return std::uint16_t{0};
         return static_cast<std::uint16_t>(Pattern(x, y) ^ (x * 0x0841));
     });
-    auto scene = [](bool vector) {
-        plat::SetQuadVectorPath(vector);
+    auto scene = [](plat::QuadPath path) {
+        plat::SetQuadPath(path);
         for (int i = 0; i < W * H; ++i) plat::BackBuffer()[i] = static_cast<std::uint16_t>(i * 2654435761u >> 13);
         const int factors[6] = {3, 5, 6, 7, 8, 9};
         BeginQuadScene();
@@ -369,12 +369,18 @@ TEST_F(Quads, VectorAndPixelPathsAgree) {
         SetQuadFiltering(0);
         return Snapshot();
     };
-    auto vector = scene(true);
-    auto pixels = scene(false);
-    plat::SetQuadVectorPath(true);
-    int differ = 0;
-    for (int i = 0; i < W * H; ++i) differ += vector[i] != pixels[i];
-    EXPECT_EQ(differ, 0);
+    const auto pixels = scene(plat::QuadPath::Scalar);
+    int compared = 0;
+    for (plat::QuadPath path : {plat::QuadPath::Avx2, plat::QuadPath::Avx512}) {
+        if (plat::SetQuadPath(path) != path) continue;
+        ++compared;
+        const auto vector = scene(path);
+        int differ = 0;
+        for (int i = 0; i < W * H; ++i) differ += vector[i] != pixels[i];
+        EXPECT_EQ(differ, 0) << "path " << static_cast<int>(path);
+    }
+    plat::SetQuadPath(plat::QuadPath::Avx512);
+    if (compared == 0) GTEST_SKIP() << "no vector path on this processor";
 }
 
 }  // namespace
