@@ -15,6 +15,7 @@
 #include "game/timing.h"
 #include "platform/headless.h"
 #include "platform/lists.h"
+#include "platform/quads.h"
 #include "platform/system.h"
 
 namespace {
@@ -72,6 +73,7 @@ int main() {
     InitGameData();
     RunStartUp();
     TitleRestart();
+    SetQuadFiltering(1);  // as the title's intro leaves it for the rest of the run
     GameStart();
 
     // The start ring: the passes from a round's start until the ring has closed on the hero.

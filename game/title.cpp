@@ -90,9 +90,12 @@ void DrawMenuWindow() {
     RotateQuad(pic::kTitleBackdrop, static_cast<float>(t.titleRotation), 0);
     t.titleRotation += 2;
     if (t.titleRotation > 360) t.titleRotation -= 360;
+    // The boxes below paint over everything outside the window at once: the quads leave it out.
+    SetQuadClipRectangle(140, 0, 522, 242);
     DrawQuad(pic::kTitleBackdrop, 10, -280, 255);
     DrawQuad(pic::kTitleWordLeft, 180, -40, 255);
     DrawQuad(pic::kTitleWordRight, 370, 30, 255);
+    SetQuadClipRectangle(-1, -1, -1, -1);
 
     // Black everywhere outside the window x 140..661, y 0..241.
     BeginDrawingOn(GetScreenDrawTarget());

@@ -12,11 +12,13 @@ namespace plat {
 void ResetQuads();
 void ResetDrawing();
 void ResetFonts();
-// The quad renderer's paths: pixel by pixel, eight pixels at a time (AVX2) and sixteen (AVX-512).
-// They draw the same pixels; tests compare them.
-enum class QuadPath { Scalar, Avx2, Avx512 };
+// The paths of the quad renderer and the keyed blits: pixel by pixel, and with AVX2 or AVX-512
+// vectors. They draw the same pixels; tests compare them. The fastest the processor has is in use
+// from the start.
+enum class DrawPath { Scalar, Avx2, Avx512 };
 // Chooses the wanted path, or the fastest below it that the processor has; returns the path in use.
-QuadPath SetQuadPath(QuadPath wanted);
+DrawPath SetDrawPath(DrawPath wanted);
+DrawPath CurrentDrawPath();
 // On (as it starts): spans leave out the key texels at their ends and draw one-to-one rows as runs.
 // Off, every span is sampled pixel by pixel; the pixels are the same, which tests check.
 void SetQuadShortcuts(bool on);

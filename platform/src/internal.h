@@ -41,8 +41,9 @@ constexpr std::size_t kMaxSpritePixels = std::size_t{16} << 20;
 bool SpriteSizeAllowed(int width, int height);
 
 Sprite* FindSprite(int n);                            // nullptr when it does not exist
-Sprite& MakeSprite(int n, int width, int height, int mode);  // replaces sprite n; black, whole clip
-// Every write to a sprite's pixels or key ends with this.
+// Replaces sprite n: black, whole clip and a new change number, so the caller may fill it in.
+Sprite& MakeSprite(int n, int width, int height, int mode);
+// Every later write to a sprite's pixels or key ends with this.
 void SpriteChanged(Sprite& s);
 void RemoveSprite(int n);
 void ClearSprites();

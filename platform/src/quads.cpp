@@ -5,6 +5,10 @@
 // texel's coverage (255 for a texel that shows, 0 for a key texel), each 0..255. One 64-bit multiply
 // scales all lanes at once; no lane ever exceeds 16 bits, so the lanes never spill into each other.
 // The vector paths (AVX2, eight pixels at a time, and AVX-512, sixteen) do the same arithmetic.
+//
+// A quad keeps its texels as the sprite's RGB565 pixels in vertical pairs: 32-bit texel (x, y) holds
+// the pixel (x, y) in its low half and (x, y + 1) in its high half, so the four texels a bilinear
+// sample blends are one 64-bit read.
 #include "platform/quads.h"
 
 #include <algorithm>
@@ -53,13 +57,13 @@ constexpr std::int32_t kOneTexel = 65536;
 struct Texture {
     int width = 0, height = 0;
     std::uint64_t changes = 0;  // the sprite's change number the texels were made from
-    // (width + 1) x (height + 1) texels as 0xCCRRGGBB, CC the coverage: 255 for a texel that shows,
-    // 0 (and black) for a key texel. The last row and column repeat the edge.
+    std::uint16_t key = 0;
+    // (width + 1) x height vertical pairs; the last column and the last row's lower half repeat the edge.
     std::vector<std::uint32_t> texels;
-    // Per texel row, the first and last texel that shows (first > last when none), and the box
-    // around all of them.
+    // Per row of pixels, edge included (height + 1 rows), the first and last texel that is not key
+    // (first > last when none).
     std::vector<std::int32_t> firstShown, lastShown;
-    int boxLeft = 0, boxRight = -1, boxTop = 0, boxBottom = -1;
+    bool anyShown = false;
 };
 
 struct Quad {
@@ -130,11 +134,10 @@ inline u64 Unpack(std::uint16_t p) {
 inline std::uint16_t Pack(u64 x) {
     return static_cast<std::uint16_t>(((x >> 24) & 0xF800) | ((x >> 13) & 0x07E0) | ((x >> 3) & 0x001F));
 }
-// A texel 0xCCRRGGBB spread into the four lanes.
-inline u64 Lanes(std::uint32_t texel) {
-    u64 x = texel;
-    x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
-    return (x | (x << 8)) & kLanes;
+// A texel's four lanes: a key texel is black with coverage 0.
+inline u64 Lanes(std::uint32_t texel, std::uint16_t key) {
+    std::uint16_t p = static_cast<std::uint16_t>(texel);
+    return p == key ? 0 : Unpack(p) | (u64{255} << 48);
 }
 // Each lane x/255 rounded to the nearest; exact for lanes up to 65535.
 inline u64 Div255(u64 x) {
@@ -179,6 +182,7 @@ struct Sampler {
     const std::uint32_t* texels;
     int stride;
     std::int32_t maxU, maxV;  // bilinear: largest 16.16 coordinate; point: largest texel index
+    std::uint16_t key;
 };
 
 // How a span finds its texels: point or bilinear sampling, or a run, where pixel i shows texel i of
@@ -191,14 +195,14 @@ inline u64 Fetch(const Sampler& t, std::int32_t u, std::int32_t v) {
         std::int32_t cu = std::clamp(u, 0, t.maxU), cv = std::clamp(v, 0, t.maxV);
         const std::uint32_t* p = t.texels + static_cast<std::ptrdiff_t>(cv >> 16) * t.stride + (cu >> 16);
         u64 fu = (static_cast<std::uint32_t>(cu) >> 8) & 0xFF, fv = (static_cast<std::uint32_t>(cv) >> 8) & 0xFF;
-        u64 top = ((Lanes(p[0]) * (256 - fu) + Lanes(p[1]) * fu) >> 8) & kLanes;
-        u64 bottom = ((Lanes(p[t.stride]) * (256 - fu) + Lanes(p[t.stride + 1]) * fu) >> 8) & kLanes;
+        u64 top = ((Lanes(p[0], t.key) * (256 - fu) + Lanes(p[1], t.key) * fu) >> 8) & kLanes;
+        u64 bottom = ((Lanes(p[0] >> 16, t.key) * (256 - fu) + Lanes(p[1] >> 16, t.key) * fu) >> 8) & kLanes;
         return ((top * (256 - fv) + bottom * fv) >> 8) & kLanes;
     } else if constexpr (F == kPoint) {
         std::int32_t x = std::clamp(u >> 16, 0, t.maxU), y = std::clamp(v >> 16, 0, t.maxV);
-        return Lanes(t.texels[static_cast<std::ptrdiff_t>(y) * t.stride + x]);
+        return Lanes(t.texels[static_cast<std::ptrdiff_t>(y) * t.stride + x], t.key);
     } else {
-        return Lanes(t.texels[static_cast<std::ptrdiff_t>(v >> 16) * t.stride + (u >> 16)]);
+        return Lanes(t.texels[static_cast<std::ptrdiff_t>(v >> 16) * t.stride + (u >> 16)], t.key);
     }
 }
 
@@ -234,16 +238,14 @@ void DrawSpan(const Span& span, const Sampler& t, unsigned alpha) {
 // "odd" holds coverage (high) and green (low). Every step computes exactly what Fetch and Shade
 // compute, so all paths give the same pixels.
 #define AVX2_FN __attribute__((target("avx2")))
+#define AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
 
-AVX2_FN inline __m256i Div255x16(__m256i x) {
+AVX2_INLINE __m256i Div255x16(__m256i x) {
     x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
     return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
 }
-AVX2_FN inline __m256i Lerp16(__m256i a, __m256i b, __m256i w, __m256i iw) {
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, iw), _mm256_mullo_epi16(b, w)), 8);
-}
 template <int F>
-AVX2_FN inline __m256i TermX(__m256i value, __m256i src, __m256i dst, __m256i a, __m256i ia) {
+AVX2_INLINE __m256i TermX(__m256i value, __m256i src, __m256i dst, __m256i a, __m256i ia) {
     if constexpr (F == kSrcColor) return Div255x16(_mm256_mullo_epi16(value, src));
     if constexpr (F == kSrcAlpha) return Div255x16(_mm256_mullo_epi16(value, a));
     if constexpr (F == kInvSrcAlpha) return Div255x16(_mm256_mullo_epi16(value, ia));
@@ -253,19 +255,59 @@ AVX2_FN inline __m256i TermX(__m256i value, __m256i src, __m256i dst, __m256i a,
     return _mm256_setzero_si256();
 }
 template <int SF, int DF>
-AVX2_FN inline __m256i BlendX(__m256i src, __m256i dst, __m256i a, __m256i ia) {
+AVX2_INLINE __m256i BlendX(__m256i src, __m256i dst, __m256i a, __m256i ia) {
     __m256i sum = _mm256_add_epi16(TermX<SF>(src, src, dst, a, ia), TermX<DF>(dst, src, dst, a, ia));
     return _mm256_min_epu16(sum, _mm256_set1_epi16(255));
 }
 
+// Eight lanes of two texels each (low and high half) widened to their channels, each 0..255 in its
+// 16-bit lane; a key texel is black with coverage 0.
+struct ChannelsX {
+    __m256i blue, green, red, coverage;
+};
+AVX2_INLINE ChannelsX WidenX(__m256i t, __m256i key) {
+    const __m256i isKey = _mm256_cmpeq_epi16(t, key);
+    auto widen = [&](__m256i c, int bits) AVX2_FN {
+        return _mm256_andnot_si256(isKey, _mm256_or_si256(_mm256_slli_epi16(c, 8 - bits), _mm256_srli_epi16(c, 2 * bits - 8)));
+    };
+    return {widen(_mm256_and_si256(t, _mm256_set1_epi16(31)), 5),
+            widen(_mm256_and_si256(_mm256_srli_epi16(t, 5), _mm256_set1_epi16(63)), 6),
+            widen(_mm256_srli_epi16(t, 11), 5), _mm256_andnot_si256(isKey, _mm256_set1_epi16(255))};
+}
+// The texel in the low half of each lane, as the "even" and "odd" lanes.
+AVX2_INLINE void SplitX(__m256i t, __m256i key, __m256i& even, __m256i& odd) {
+    const ChannelsX c = WidenX(t, key);
+    const __m256i low = _mm256_set1_epi32(0xFFFF);
+    even = _mm256_or_si256(_mm256_slli_epi32(c.red, 16), _mm256_and_si256(c.blue, low));
+    odd = _mm256_or_si256(_mm256_slli_epi32(c.coverage, 16), _mm256_and_si256(c.green, low));
+}
+// Bilinear blending of the pairs in `top` (texels (x, y) low, (x + 1, y) high) and `bottom`
+// (the same one row down) with weights w = (256 - f) | f << 16 across and down, channel by channel:
+// (a (256 - f) + b f) >> 8, as Fetch computes it.
+AVX2_INLINE void BlendPairsX(__m256i top, __m256i bottom, __m256i key, __m256i across, __m256i down, __m256i& even,
+                                __m256i& odd) {
+    const ChannelsX t = WidenX(top, key), b = WidenX(bottom, key);
+    auto lerp = [&](__m256i upper, __m256i lower) AVX2_FN {
+        __m256i rows = _mm256_or_si256(_mm256_srli_epi32(_mm256_madd_epi16(upper, across), 8),
+                                       _mm256_slli_epi32(_mm256_srli_epi32(_mm256_madd_epi16(lower, across), 8), 16));
+        return _mm256_srli_epi32(_mm256_madd_epi16(rows, down), 8);
+    };
+    even = _mm256_or_si256(_mm256_slli_epi32(lerp(t.red, b.red), 16), lerp(t.blue, b.blue));
+    odd = _mm256_or_si256(_mm256_slli_epi32(lerp(t.coverage, b.coverage), 16), lerp(t.green, b.green));
+}
+
 // Shade for eight pixels.
 template <int SF, int DF>
-AVX2_FN inline void ShadeX(std::uint16_t* out, __m256i even, __m256i odd, __m256i a, __m256i ia) {
+AVX2_INLINE void ShadeX(std::uint16_t* out, __m256i even, __m256i odd, __m256i a, __m256i ia) {
     const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi32(255);
     __m256i coverage = _mm256_srli_epi32(odd, 16);
-    int fullMask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(coverage, full)));
-    bool partial = fullMask != 0xFF;
-    if (partial && _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(coverage, zero))) == 0xFF) return;
+    const __m256i hidden = _mm256_cmpeq_epi32(coverage, zero);
+    const int hiddenMask = _mm256_movemask_ps(_mm256_castsi256_ps(hidden));
+    if (hiddenMask == 0xFF) return;
+    const int wholeMask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(coverage, full)));
+    // Coverage between 0 and 255 somewhere (the mix below); where it is 0 or 255 the mix gives what was
+    // there or the blend whole, which the last step does by choosing.
+    const bool partial = (hiddenMask | wholeMask) != 0xFF;
     odd = _mm256_and_si256(odd, full);
     if (partial) {
         // Edges against key texels: undo the premultiplication by the coverage, lane by lane.
@@ -277,9 +319,9 @@ AVX2_FN inline void ShadeX(std::uint16_t* out, __m256i even, __m256i odd, __m256
         even = _mm256_or_si256(_mm256_slli_epi32(undo(_mm256_srli_epi32(even, 16)), 16), undo(_mm256_and_si256(even, full)));
         odd = undo(odd);
     }
-    __m256i dE = zero, g8 = zero;
-    if (kReadsDestination<SF, DF> || partial) {
-        __m256i d = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out)));
+    __m256i d = zero, dE = zero, g8 = zero;
+    if (kReadsDestination<SF, DF> || partial || hiddenMask != 0) {
+        d = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out)));
         __m256i r5 = _mm256_srli_epi32(d, 11);
         __m256i g6 = _mm256_and_si256(_mm256_srli_epi32(d, 5), _mm256_set1_epi32(63));
         __m256i b5 = _mm256_and_si256(d, _mm256_set1_epi32(31));
@@ -301,6 +343,7 @@ AVX2_FN inline void ShadeX(std::uint16_t* out, __m256i even, __m256i odd, __m256
         _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(outE, 8), _mm256_set1_epi32(0xF800)),
                         _mm256_and_si256(_mm256_srli_epi32(outE, 3), _mm256_set1_epi32(0x1F))),
         _mm256_and_si256(_mm256_slli_epi32(outO, 3), _mm256_set1_epi32(0x7E0)));
+    px = _mm256_blendv_epi8(px, d, hidden);
     __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(px, px), 0x08);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(packed));
 }
@@ -316,7 +359,7 @@ AVX2_FN void DrawSpanAvx2(const Span& span, const Sampler& t, unsigned alpha) {
     const __m256i stepV = _mm256_slli_epi32(_mm256_set1_epi32(span.dv), 3);
     const __m256i zero = _mm256_setzero_si256(), maxU = _mm256_set1_epi32(t.maxU), maxV = _mm256_set1_epi32(t.maxV);
     const __m256i stride = _mm256_set1_epi32(t.stride);
-    const __m256i low8 = _mm256_set1_epi32(0x00FF00FF), full = _mm256_set1_epi32(255);
+    const __m256i key = _mm256_set1_epi16(static_cast<short>(t.key)), full = _mm256_set1_epi32(255);
     const __m256i a = _mm256_set1_epi16(static_cast<short>(alpha)), ia = _mm256_set1_epi16(static_cast<short>(255 - alpha));
     int i = 0;
     for (; i + 8 <= span.count; i += 8, u = _mm256_add_epi32(u, stepU), v = _mm256_add_epi32(v, stepV)) {
@@ -327,21 +370,20 @@ AVX2_FN void DrawSpanAvx2(const Span& span, const Sampler& t, unsigned alpha) {
             __m256i idx = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(cv, 16), stride), _mm256_srli_epi32(cu, 16));
             __m256i fu = _mm256_and_si256(_mm256_srli_epi32(cu, 8), full);
             __m256i fv = _mm256_and_si256(_mm256_srli_epi32(cv, 8), full);
-            __m256i wu = _mm256_or_si256(fu, _mm256_slli_epi32(fu, 16));
-            __m256i wv = _mm256_or_si256(fv, _mm256_slli_epi32(fv, 16));
-            __m256i iwu = _mm256_sub_epi16(_mm256_set1_epi16(256), wu), iwv = _mm256_sub_epi16(_mm256_set1_epi16(256), wv);
-            __m256i t00 = _mm256_i32gather_epi32(tex, idx, 4);
-            __m256i t01 = _mm256_i32gather_epi32(tex + 1, idx, 4);
-            __m256i t10 = _mm256_i32gather_epi32(tex + t.stride, idx, 4);
-            __m256i t11 = _mm256_i32gather_epi32(tex + t.stride + 1, idx, 4);
-            __m256i topE = Lerp16(_mm256_and_si256(t00, low8), _mm256_and_si256(t01, low8), wu, iwu);
-            __m256i topO = Lerp16(_mm256_and_si256(_mm256_srli_epi32(t00, 8), low8),
-                                  _mm256_and_si256(_mm256_srli_epi32(t01, 8), low8), wu, iwu);
-            __m256i botE = Lerp16(_mm256_and_si256(t10, low8), _mm256_and_si256(t11, low8), wu, iwu);
-            __m256i botO = Lerp16(_mm256_and_si256(_mm256_srli_epi32(t10, 8), low8),
-                                  _mm256_and_si256(_mm256_srli_epi32(t11, 8), low8), wu, iwu);
-            even = Lerp16(topE, botE, wv, iwv);
-            odd = Lerp16(topO, botO, wv, iwv);
+            __m256i across = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), fu), _mm256_slli_epi32(fu, 16));
+            __m256i down = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), fv), _mm256_slli_epi32(fv, 16));
+            // Each pixel's four texels in one 64-bit read: (x, y), (x, y + 1), (x + 1, y), (x + 1, y + 1).
+            const long long* pairs = reinterpret_cast<const long long*>(tex);
+            __m256i first = _mm256_i32gather_epi64(pairs, _mm256_castsi256_si128(idx), 4);
+            __m256i last = _mm256_i32gather_epi64(pairs, _mm256_extracti128_si256(idx, 1), 4);
+            // Per pixel the top row's two texels, then the bottom row's; then the four tops, then the four bottoms.
+            const __m256i rows = _mm256_setr_epi8(0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 12, 13, 10, 11, 14, 15, 0, 1, 4, 5, 2, 3,
+                                                  6, 7, 8, 9, 12, 13, 10, 11, 14, 15);
+            const __m256i split = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+            first = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(first, rows), split);
+            last = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(last, rows), split);
+            BlendPairsX(_mm256_permute2x128_si256(first, last, 0x20), _mm256_permute2x128_si256(first, last, 0x31), key,
+                        across, down, even, odd);
         } else {
             __m256i texel;
             if constexpr (F == kPoint) {
@@ -351,8 +393,7 @@ AVX2_FN void DrawSpanAvx2(const Span& span, const Sampler& t, unsigned alpha) {
             } else {
                 texel = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run + i));
             }
-            even = _mm256_and_si256(texel, low8);
-            odd = _mm256_and_si256(_mm256_srli_epi32(texel, 8), low8);
+            SplitX(texel, key, even, odd);
         }
         ShadeX<SF, DF>(span.out + i, even, odd, a, ia);
     }
@@ -363,16 +404,14 @@ AVX2_FN void DrawSpanAvx2(const Span& span, const Sampler& t, unsigned alpha) {
 // Sixteen pixels at a time with AVX-512, the span's last few under a mask. The bilinear fetch takes
 // each pixel's two neighbouring texels of a row in one 64-bit gather.
 #define AVX512_FN __attribute__((target("avx2,avx512f,avx512bw,avx512dq,avx512vl")))
+#define AVX512_INLINE __attribute__((target("avx2,avx512f,avx512bw,avx512dq,avx512vl"), always_inline)) inline
 
-AVX512_FN inline __m512i Div255x32(__m512i x) {
+AVX512_INLINE __m512i Div255x32(__m512i x) {
     x = _mm512_add_epi16(x, _mm512_set1_epi16(128));
     return _mm512_srli_epi16(_mm512_add_epi16(x, _mm512_srli_epi16(x, 8)), 8);
 }
-AVX512_FN inline __m512i Lerp32(__m512i a, __m512i b, __m512i w, __m512i iw) {
-    return _mm512_srli_epi16(_mm512_add_epi16(_mm512_mullo_epi16(a, iw), _mm512_mullo_epi16(b, w)), 8);
-}
 template <int F>
-AVX512_FN inline __m512i TermZ(__m512i value, __m512i src, __m512i dst, __m512i a, __m512i ia) {
+AVX512_INLINE __m512i TermZ(__m512i value, __m512i src, __m512i dst, __m512i a, __m512i ia) {
     if constexpr (F == kSrcColor) return Div255x32(_mm512_mullo_epi16(value, src));
     if constexpr (F == kSrcAlpha) return Div255x32(_mm512_mullo_epi16(value, a));
     if constexpr (F == kInvSrcAlpha) return Div255x32(_mm512_mullo_epi16(value, ia));
@@ -382,18 +421,51 @@ AVX512_FN inline __m512i TermZ(__m512i value, __m512i src, __m512i dst, __m512i 
     return _mm512_setzero_si512();
 }
 template <int SF, int DF>
-AVX512_FN inline __m512i BlendZ(__m512i src, __m512i dst, __m512i a, __m512i ia) {
+AVX512_INLINE __m512i BlendZ(__m512i src, __m512i dst, __m512i a, __m512i ia) {
     __m512i sum = _mm512_add_epi16(TermZ<SF>(src, src, dst, a, ia), TermZ<DF>(dst, src, dst, a, ia));
     return _mm512_min_epu16(sum, _mm512_set1_epi16(255));
 }
 
+// WidenX, SplitX and BlendPairsX for sixteen lanes.
+struct ChannelsZ {
+    __m512i blue, green, red, coverage;
+};
+AVX512_INLINE ChannelsZ WidenZ(__m512i t, __m512i key) {
+    const __mmask32 shows = _mm512_cmpneq_epi16_mask(t, key);
+    auto widen = [&](__m512i c, int bits) AVX512_FN {
+        return _mm512_maskz_mov_epi16(shows, _mm512_or_si512(_mm512_slli_epi16(c, 8 - bits), _mm512_srli_epi16(c, 2 * bits - 8)));
+    };
+    return {widen(_mm512_and_si512(t, _mm512_set1_epi16(31)), 5),
+            widen(_mm512_and_si512(_mm512_srli_epi16(t, 5), _mm512_set1_epi16(63)), 6),
+            widen(_mm512_srli_epi16(t, 11), 5), _mm512_maskz_mov_epi16(shows, _mm512_set1_epi16(255))};
+}
+AVX512_INLINE void SplitZ(__m512i t, __m512i key, __m512i& even, __m512i& odd) {
+    const ChannelsZ c = WidenZ(t, key);
+    const __m512i low = _mm512_set1_epi32(0xFFFF);
+    even = _mm512_or_si512(_mm512_slli_epi32(c.red, 16), _mm512_and_si512(c.blue, low));
+    odd = _mm512_or_si512(_mm512_slli_epi32(c.coverage, 16), _mm512_and_si512(c.green, low));
+}
+AVX512_INLINE void BlendPairsZ(__m512i top, __m512i bottom, __m512i key, __m512i across, __m512i down, __m512i& even,
+                                  __m512i& odd) {
+    const ChannelsZ t = WidenZ(top, key), b = WidenZ(bottom, key);
+    auto lerp = [&](__m512i upper, __m512i lower) AVX512_FN {
+        __m512i rows = _mm512_or_si512(_mm512_srli_epi32(_mm512_madd_epi16(upper, across), 8),
+                                       _mm512_slli_epi32(_mm512_srli_epi32(_mm512_madd_epi16(lower, across), 8), 16));
+        return _mm512_srli_epi32(_mm512_madd_epi16(rows, down), 8);
+    };
+    even = _mm512_or_si512(_mm512_slli_epi32(lerp(t.red, b.red), 16), lerp(t.blue, b.blue));
+    odd = _mm512_or_si512(_mm512_slli_epi32(lerp(t.coverage, b.coverage), 16), lerp(t.green, b.green));
+}
+
 // Shade for the pixels of sixteen that `lanes` holds.
 template <int SF, int DF>
-AVX512_FN inline void ShadeZ(std::uint16_t* out, __m512i even, __m512i odd, __m512i a, __m512i ia, __mmask16 lanes) {
+AVX512_INLINE void ShadeZ(std::uint16_t* out, __m512i even, __m512i odd, __m512i a, __m512i ia, __mmask16 lanes) {
     const __m512i zero = _mm512_setzero_si512(), full = _mm512_set1_epi32(255);
     __m512i coverage = _mm512_srli_epi32(odd, 16);
-    if ((_mm512_cmpneq_epi32_mask(coverage, zero) & lanes) == 0) return;
-    bool partial = (_mm512_cmpeq_epi32_mask(coverage, full) & lanes) != lanes;
+    const __mmask16 shown = _mm512_cmpneq_epi32_mask(coverage, zero) & lanes;
+    if (shown == 0) return;
+    // As in ShadeX: the mix only where some coverage lies between 0 and 255; the store leaves out the rest.
+    const bool partial = (_mm512_cmpeq_epi32_mask(coverage, full) & lanes) != shown;
     odd = _mm512_and_si512(odd, full);
     if (partial) {
         // Edges against key texels: undo the premultiplication by the coverage, lane by lane.
@@ -429,7 +501,7 @@ AVX512_FN inline void ShadeZ(std::uint16_t* out, __m512i even, __m512i odd, __m5
         _mm512_or_si512(_mm512_and_si512(_mm512_srli_epi32(outE, 8), _mm512_set1_epi32(0xF800)),
                         _mm512_and_si512(_mm512_srli_epi32(outE, 3), _mm512_set1_epi32(0x1F))),
         _mm512_and_si512(_mm512_slli_epi32(outO, 3), _mm512_set1_epi32(0x7E0)));
-    _mm256_mask_storeu_epi16(out, lanes, _mm512_cvtepi32_epi16(px));
+    _mm256_mask_storeu_epi16(out, shown, _mm512_cvtepi32_epi16(px));
 }
 
 template <int SF, int DF, int F>
@@ -443,11 +515,13 @@ AVX512_FN void DrawSpanAvx512(const Span& span, const Sampler& t, unsigned alpha
     const __m512i stepV = _mm512_slli_epi32(_mm512_set1_epi32(span.dv), 4);
     const __m512i zero = _mm512_setzero_si512(), maxU = _mm512_set1_epi32(t.maxU), maxV = _mm512_set1_epi32(t.maxV);
     const __m512i stride = _mm512_set1_epi32(t.stride);
-    const __m512i low8 = _mm512_set1_epi32(0x00FF00FF), full = _mm512_set1_epi32(255);
+    const __m512i key = _mm512_set1_epi16(static_cast<short>(t.key)), full = _mm512_set1_epi32(255);
     const __m512i a = _mm512_set1_epi16(static_cast<short>(alpha)), ia = _mm512_set1_epi16(static_cast<short>(255 - alpha));
-    // Picks the first (even) and second (odd) 32-bit halves of sixteen 64-bit pairs held in two vectors.
-    const __m512i firsts = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
-    const __m512i seconds = _mm512_add_epi32(firsts, _mm512_set1_epi32(1));
+    // From sixteen 64-bit reads (x, y), (x, y + 1), (x + 1, y), (x + 1, y + 1) held in two vectors, the
+    // 16-bit halves that make each pixel's top pair and bottom pair.
+    const __m512i tops = _mm512_setr_epi32(0x20000, 0x60004, 0xA0008, 0xE000C, 0x120010, 0x160014, 0x1A0018, 0x1E001C,
+                                           0x220020, 0x260024, 0x2A0028, 0x2E002C, 0x320030, 0x360034, 0x3A0038, 0x3E003C);
+    const __m512i bottoms = _mm512_add_epi16(tops, _mm512_set1_epi16(1));
     for (int i = 0; i < span.count; i += 16, u = _mm512_add_epi32(u, stepU), v = _mm512_add_epi32(v, stepV)) {
         const __mmask16 lanes = span.count - i >= 16 ? 0xFFFF : static_cast<__mmask16>((1u << (span.count - i)) - 1);
         __m512i even, odd;
@@ -457,42 +531,24 @@ AVX512_FN void DrawSpanAvx512(const Span& span, const Sampler& t, unsigned alpha
             __m512i idx = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_srli_epi32(cv, 16), stride), _mm512_srli_epi32(cu, 16));
             __m512i fu = _mm512_and_si512(_mm512_srli_epi32(cu, 8), full);
             __m512i fv = _mm512_and_si512(_mm512_srli_epi32(cv, 8), full);
-            __m512i wu = _mm512_or_si512(fu, _mm512_slli_epi32(fu, 16));
-            __m512i wv = _mm512_or_si512(fv, _mm512_slli_epi32(fv, 16));
-            __m512i iwu = _mm512_sub_epi16(_mm512_set1_epi16(256), wu), iwv = _mm512_sub_epi16(_mm512_set1_epi16(256), wv);
-            // Texels (x, y) and (x + 1, y) as one 64-bit pair, for the first and the last eight pixels.
-            const __m256i idxLow = _mm512_castsi512_si256(idx), idxHigh = _mm512_extracti32x8_epi32(idx, 1);
+            __m512i across = _mm512_or_si512(_mm512_sub_epi32(_mm512_set1_epi32(256), fu), _mm512_slli_epi32(fu, 16));
+            __m512i down = _mm512_or_si512(_mm512_sub_epi32(_mm512_set1_epi32(256), fv), _mm512_slli_epi32(fv, 16));
+            // Each pixel's four texels in one 64-bit read: (x, y), (x, y + 1), (x + 1, y), (x + 1, y + 1).
             const __mmask8 low = static_cast<__mmask8>(lanes), high = static_cast<__mmask8>(lanes >> 8);
-            const long long* top = reinterpret_cast<const long long*>(t.texels);
-            const long long* bottom = reinterpret_cast<const long long*>(t.texels + t.stride);
-            __m512i top0 = _mm512_mask_i32gather_epi64(zero, low, idxLow, top, 4);
-            __m512i top1 = _mm512_mask_i32gather_epi64(zero, high, idxHigh, top, 4);
-            __m512i bot0 = _mm512_mask_i32gather_epi64(zero, low, idxLow, bottom, 4);
-            __m512i bot1 = _mm512_mask_i32gather_epi64(zero, high, idxHigh, bottom, 4);
-            __m512i t00 = _mm512_permutex2var_epi32(top0, firsts, top1);
-            __m512i t01 = _mm512_permutex2var_epi32(top0, seconds, top1);
-            __m512i t10 = _mm512_permutex2var_epi32(bot0, firsts, bot1);
-            __m512i t11 = _mm512_permutex2var_epi32(bot0, seconds, bot1);
-            __m512i topE = Lerp32(_mm512_and_si512(t00, low8), _mm512_and_si512(t01, low8), wu, iwu);
-            __m512i topO = Lerp32(_mm512_and_si512(_mm512_srli_epi32(t00, 8), low8),
-                                  _mm512_and_si512(_mm512_srli_epi32(t01, 8), low8), wu, iwu);
-            __m512i botE = Lerp32(_mm512_and_si512(t10, low8), _mm512_and_si512(t11, low8), wu, iwu);
-            __m512i botO = Lerp32(_mm512_and_si512(_mm512_srli_epi32(t10, 8), low8),
-                                  _mm512_and_si512(_mm512_srli_epi32(t11, 8), low8), wu, iwu);
-            even = Lerp32(topE, botE, wv, iwv);
-            odd = Lerp32(topO, botO, wv, iwv);
+            __m512i first = _mm512_mask_i32gather_epi64(zero, low, _mm512_castsi512_si256(idx), tex, 4);
+            __m512i last = _mm512_mask_i32gather_epi64(zero, high, _mm512_extracti32x8_epi32(idx, 1), tex, 4);
+            BlendPairsZ(_mm512_permutex2var_epi16(first, tops, last), _mm512_permutex2var_epi16(first, bottoms, last), key,
+                        across, down, even, odd);
         } else {
             __m512i texel;
             if constexpr (F == kPoint) {
                 __m512i x = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(u, 16), zero), maxU);
                 __m512i y = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(v, 16), zero), maxV);
-                texel = _mm512_mask_i32gather_epi32(zero, lanes, _mm512_add_epi32(_mm512_mullo_epi32(y, stride), x),
-                                                    t.texels, 4);
+                texel = _mm512_mask_i32gather_epi32(zero, lanes, _mm512_add_epi32(_mm512_mullo_epi32(y, stride), x), tex, 4);
             } else {
                 texel = _mm512_maskz_loadu_epi32(lanes, run + i);
             }
-            even = _mm512_and_si512(texel, low8);
-            odd = _mm512_and_si512(_mm512_srli_epi32(texel, 8), low8);
+            SplitZ(texel, key, even, odd);
         }
         ShadeZ<SF, DF>(span.out + i, even, odd, a, ia, lanes);
     }
@@ -504,41 +560,30 @@ using SpanFn = void (*)(const Span&, const Sampler&, unsigned);
 constexpr int FactorIndex(int f) { return f == kSrcColor ? 0 : f - 4; }  // 3,5,6,7,8,9 -> 0,1..5
 constexpr int kFactorOf[6] = {kSrcColor, kSrcAlpha, kInvSrcAlpha, kDestAlpha, kInvDestAlpha, kDestColor};
 
-template <int I, plat::QuadPath Path>
+template <int I, plat::DrawPath Path>
 constexpr SpanFn MakeEntry() {
     constexpr int sf = kFactorOf[(I / kFetchings) / 6], df = kFactorOf[(I / kFetchings) % 6], f = I % kFetchings;
 #ifdef QUADS_HAVE_VECTOR
-    if constexpr (Path == plat::QuadPath::Avx2) return &DrawSpanAvx2<sf, df, f>;
-    if constexpr (Path == plat::QuadPath::Avx512) return &DrawSpanAvx512<sf, df, f>;
+    if constexpr (Path == plat::DrawPath::Avx2) return &DrawSpanAvx2<sf, df, f>;
+    if constexpr (Path == plat::DrawPath::Avx512) return &DrawSpanAvx512<sf, df, f>;
 #endif
     return &DrawSpan<sf, df, f>;
 }
-template <plat::QuadPath Path, std::size_t... I>
+template <plat::DrawPath Path, std::size_t... I>
 constexpr std::array<SpanFn, sizeof...(I)> MakeTable(std::index_sequence<I...>) {
     return {MakeEntry<static_cast<int>(I), Path>()...};
 }
 constexpr std::size_t kEntries = 36 * kFetchings;
-constexpr auto kScalarTable = MakeTable<plat::QuadPath::Scalar>(std::make_index_sequence<kEntries>{});
-constexpr auto kAvx2Table = MakeTable<plat::QuadPath::Avx2>(std::make_index_sequence<kEntries>{});
-constexpr auto kAvx512Table = MakeTable<plat::QuadPath::Avx512>(std::make_index_sequence<kEntries>{});
+constexpr auto kScalarTable = MakeTable<plat::DrawPath::Scalar>(std::make_index_sequence<kEntries>{});
+constexpr auto kAvx2Table = MakeTable<plat::DrawPath::Avx2>(std::make_index_sequence<kEntries>{});
+constexpr auto kAvx512Table = MakeTable<plat::DrawPath::Avx512>(std::make_index_sequence<kEntries>{});
 
-// The fastest path the processor has, at most `wanted`.
-plat::QuadPath Supported(plat::QuadPath wanted) {
-#ifdef QUADS_HAVE_VECTOR
-    __builtin_cpu_init();  // this may run before libgcc's own start-up code
-    bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                  __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
-    if (wanted == plat::QuadPath::Avx512 && avx512) return plat::QuadPath::Avx512;
-    if (wanted != plat::QuadPath::Scalar && __builtin_cpu_supports("avx2")) return plat::QuadPath::Avx2;
-#endif
-    return plat::QuadPath::Scalar;
-}
-plat::QuadPath path = Supported(plat::QuadPath::Avx512);
 bool shortcuts = true;  // key ends trimmed and runs taken; tests turn them off to compare
 
 SpanFn PickSpan(int sf, int df, int fetching) {
-    const auto& table = path == plat::QuadPath::Avx512 ? kAvx512Table
-                        : path == plat::QuadPath::Avx2 ? kAvx2Table
+    const plat::DrawPath path = plat::CurrentDrawPath();
+    const auto& table = path == plat::DrawPath::Avx512 ? kAvx512Table
+                        : path == plat::DrawPath::Avx2 ? kAvx2Table
                                                        : kScalarTable;
     return table[(FactorIndex(sf) * 6 + FactorIndex(df)) * kFetchings + fetching];
 }
@@ -552,31 +597,30 @@ bool RefreshTexture(Texture& tex, const plat::Sprite& sprite) {
     tex.width = w;
     tex.height = h;
     tex.changes = sprite.changes;
+    tex.key = sprite.key;
     int stride = w + 1;
-    tex.texels.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(h + 1), 0);
+    auto pixel = [&](int x, int y) {
+        return sprite.pixels[static_cast<std::size_t>(std::min(y, h - 1)) * w + std::min(x, w - 1)];
+    };
+    tex.texels.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(h));
+    tex.texels.shrink_to_fit();
+    for (int y = 0; y < h; ++y) {
+        std::uint32_t* dst = &tex.texels[static_cast<std::size_t>(y) * stride];
+        for (int x = 0; x <= w; ++x) dst[x] = pixel(x, y) | static_cast<std::uint32_t>(pixel(x, y + 1)) << 16;
+    }
     tex.firstShown.assign(static_cast<std::size_t>(h + 1), 0);
     tex.lastShown.assign(static_cast<std::size_t>(h + 1), -1);
-    tex.boxLeft = stride, tex.boxRight = -1, tex.boxTop = h + 1, tex.boxBottom = -1;
+    tex.anyShown = false;
     for (int y = 0; y <= h; ++y) {
-        const std::uint16_t* row = &sprite.pixels[static_cast<std::size_t>(std::min(y, h - 1)) * w];
-        std::uint32_t* dst = &tex.texels[static_cast<std::size_t>(y) * stride];
         int first = stride, last = -1;
         for (int x = 0; x <= w; ++x) {
-            std::uint16_t p = row[std::min(x, w - 1)];
-            if (p == sprite.key) continue;
-            u64 lanes = Unpack(p);
-            dst[x] = 0xFF000000u | static_cast<std::uint32_t>(((lanes >> 16) & 0xFF0000) | ((lanes >> 8) & 0xFF00) | (lanes & 0xFF));
+            if (pixel(x, y) == sprite.key) continue;
             first = std::min(first, x);
             last = x;
         }
         tex.firstShown[y] = first;
         tex.lastShown[y] = last;
-        if (last >= 0) {
-            tex.boxLeft = std::min(tex.boxLeft, first);
-            tex.boxRight = std::max(tex.boxRight, last);
-            tex.boxTop = std::min(tex.boxTop, y);
-            tex.boxBottom = y;
-        }
+        tex.anyShown = tex.anyShown || last >= 0;
     }
     return true;
 }
@@ -590,6 +634,14 @@ struct Vertex {
 // (the sorted order of the triangle's vertices), so two triangles sharing an edge get the same x.
 inline double EdgeX(const Vertex& a, const Vertex& b, double yc) {
     return a.x + (yc - a.y) * (b.x - a.x) / (b.y - a.y);
+}
+
+// std::llround (halves away from zero) without the library call, for |x| < 2^62: the fraction
+// x - trunc(x) is exact in a double.
+inline std::int64_t RoundHalfAway(double x) {
+    std::int64_t whole = static_cast<std::int64_t>(x);
+    double fraction = x - static_cast<double>(whole);
+    return whole + (fraction >= 0.5) - (fraction <= -0.5);
 }
 
 // First pixel whose centre lies at or right of x, kept within a safe range.
@@ -646,19 +698,15 @@ struct Axis {
 // end sample key texels only, which leave the screen as it was. False when nothing is left.
 bool TrimKeyEnds(Span& span, const Texture& tex, const Sampler& t, bool bilinear) {
     const int reach = bilinear ? 1 : 0;  // bilinear sampling also reads the next column and row
-    const Axis across{span.u, span.du, t.maxU, bilinear}, down{span.v, span.dv, t.maxV, bilinear};
+    const Axis across{span.u, span.du, t.maxU, bilinear};
+    // An upright span samples one row (two when bilinear): keep the columns where its texels show.
+    // A turned one crosses rows; finding its ends costs more than drawing the key texels there.
+    if (span.dv != 0) return true;
+    const int y = bilinear ? std::clamp(span.v, 0, t.maxV) >> 16 : std::clamp(span.v >> 16, 0, t.maxV);
+    const int lo = std::min(tex.firstShown[y], tex.firstShown[y + reach]);
+    const int hi = std::max(tex.lastShown[y], tex.lastShown[y + reach]);
     int first = 0, end = span.count;
-    if (span.dv == 0) {
-        // One row (two when bilinear) for the whole span: keep the columns where its texels show.
-        const int y = bilinear ? std::clamp(span.v, 0, t.maxV) >> 16 : std::clamp(span.v >> 16, 0, t.maxV);
-        const int lo = std::min(tex.firstShown[y], tex.firstShown[y + reach]);
-        const int hi = std::max(tex.lastShown[y], tex.lastShown[y + reach]);
-        across.Keep(lo - reach, hi, first, end);
-    } else {
-        // Keep the pixels within the box around the texels that show.
-        across.Keep(tex.boxLeft - reach, tex.boxRight, first, end);
-        down.Keep(tex.boxTop - reach, tex.boxBottom, first, end);
-    }
+    across.Keep(lo - reach, hi, first, end);
     if (first >= end) return false;
     span.count = end;
     SkipPixels(span, first);
@@ -708,8 +756,8 @@ void DrawTriangle(Vertex a, Vertex b, Vertex c, const Texture& tex, const Sample
     y1 = std::min(y1, clip.bottom);
     std::uint16_t* buffer = plat::BackBuffer();
     constexpr double kFixed = 65536.0;
-    std::int32_t du = static_cast<std::int32_t>(std::llround(dudx * kFixed));
-    std::int32_t dv = static_cast<std::int32_t>(std::llround(dvdx * kFixed));
+    std::int32_t du = static_cast<std::int32_t>(RoundHalfAway(dudx * kFixed));
+    std::int32_t dv = static_cast<std::int32_t>(RoundHalfAway(dvdx * kFixed));
     for (int y = y0; y < y1; ++y) {
         double yc = y + 0.5;
         double xLong = EdgeX(a, c, yc);
@@ -727,8 +775,8 @@ void DrawTriangle(Vertex a, Vertex b, Vertex c, const Texture& tex, const Sample
         double uEnd = u + (xe - xs - 1) * dudx, vEnd = v + (xe - xs - 1) * dvdx;
         auto inRange = [](double t) { return t >= -kSlack && t <= kMaxTextureSide + kSlack; };
         if (!inRange(u) || !inRange(v) || !inRange(uEnd) || !inRange(vEnd)) continue;
-        Span span{buffer + y * plat::kScreenWidth + xs, xe - xs, static_cast<std::int32_t>(std::llround(u * kFixed)),
-                  static_cast<std::int32_t>(std::llround(v * kFixed)), du, dv};
+        Span span{buffer + y * plat::kScreenWidth + xs, xe - xs, static_cast<std::int32_t>(RoundHalfAway(u * kFixed)),
+                  static_cast<std::int32_t>(RoundHalfAway(v * kFixed)), du, dv};
         // The same span, less the pixels outside the clip rectangle and the key texels at its ends.
         int from = std::max(xs, clip.left), to = std::min(xe, clip.right);
         if (from >= to) continue;
@@ -856,7 +904,7 @@ void DrawQuad(int n, float x, float y, int alpha) {
     const plat::Sprite* sprite = plat::FindSprite(q.sprite);
     if (!sprite || !RefreshTexture(q.texture, *sprite)) return;
     const Texture& tex = q.texture;
-    if (tex.boxRight < 0) return;  // key colour only
+    if (!tex.anyShown) return;
     if (st.clip.left >= st.clip.right || st.clip.top >= st.clip.bottom) return;
 
     Vertex v[4];
@@ -872,18 +920,13 @@ void DrawQuad(int n, float x, float y, int alpha) {
     }
     unsigned a = static_cast<unsigned>(std::clamp(alpha, 0, 255));
     int sf = PlainFactor(st.source, a), df = PlainFactor(st.destination, a);
-    Sampler point{tex.texels.data(), tex.width + 1, tex.width - 1, tex.height - 1};
-    Sampler linear{tex.texels.data(), tex.width + 1, (tex.width - 1) << 16, (tex.height - 1) << 16};
+    Sampler point{tex.texels.data(), tex.width + 1, tex.width - 1, tex.height - 1, tex.key};
+    Sampler linear{tex.texels.data(), tex.width + 1, (tex.width - 1) << 16, (tex.height - 1) << 16, tex.key};
     DrawTriangle(v[0], v[1], v[2], tex, point, linear, st.bilinear, a, sf, df, st.clip);
     DrawTriangle(v[0], v[2], v[3], tex, point, linear, st.bilinear, a, sf, df, st.clip);
 }
 
 namespace plat {
-QuadPath SetQuadPath(QuadPath wanted) {
-    path = Supported(wanted);
-    return path;
-}
-
 void SetQuadShortcuts(bool on) { shortcuts = on; }
 
 QuadMemory MeasureQuadMemory() {

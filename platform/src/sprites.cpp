@@ -2,6 +2,17 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// GCC 12's AVX-512 header starts some results from a deliberately undefined vector and then warns
+// about it wherever those are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+#endif
+
+#include "draw_internal.h"
 #include "internal.h"
 #include "platform/display.h"
 #include "platform/sprites.h"
@@ -47,6 +58,45 @@ bool CutToScreen(const Sprite& s, int x, int y, Span& out) {
            static_cast<int>(w), static_cast<int>(h)};
     return true;
 }
+// A row of a keyed blit: the pixels that are not key are copied.
+using KeyedRowFn = void (*)(std::uint16_t* dst, const std::uint16_t* src, int count, std::uint16_t key);
+
+void CopyKeyedRow(std::uint16_t* dst, const std::uint16_t* src, int count, std::uint16_t key) {
+    for (int i = 0; i < count; ++i) {
+        const std::uint16_t p = src[i];
+        if (p != key) dst[i] = p;
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Sixteen pixels at a time: each is the source pixel, or where that is key what was there.
+__attribute__((target("avx2"))) void CopyKeyedRowAvx2(std::uint16_t* dst, const std::uint16_t* src, int count,
+                                                       std::uint16_t key) {
+    const __m256i k = _mm256_set1_epi16(static_cast<short>(key));
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_blendv_epi8(p, d, _mm256_cmpeq_epi16(p, k)));
+    }
+    CopyKeyedRow(dst + i, src + i, count - i, key);
+}
+
+// Thirty-two pixels at a time, the pixels that are not key stored under a mask.
+__attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) void CopyKeyedRowAvx512(std::uint16_t* dst,
+                                                                                 const std::uint16_t* src, int count,
+                                                                                 std::uint16_t key) {
+    const __m512i k = _mm512_set1_epi16(static_cast<short>(key));
+    for (int i = 0; i < count; i += 32) {
+        const __mmask32 lanes = count - i >= 32 ? ~__mmask32{0} : (__mmask32{1} << (count - i)) - 1;
+        const __m512i p = _mm512_maskz_loadu_epi16(lanes, src + i);
+        _mm512_mask_storeu_epi16(dst + i, _mm512_cmpneq_epi16_mask(p, k) & lanes, p);
+    }
+}
+#else
+constexpr KeyedRowFn CopyKeyedRowAvx2 = CopyKeyedRow, CopyKeyedRowAvx512 = CopyKeyedRow;
+#endif
+
 }  // namespace
 
 void ResetCodecs() { pngDecoder = jpegDecoder = pngEncoder = false; }
@@ -82,7 +132,6 @@ int LoadSpriteImage(int n, const void* image, std::size_t size, int mode) {
     }
     Sprite& s = MakeSprite(n, img.width, img.height, mode);
     s.pixels = std::move(img.pixels);
-    SpriteChanged(s);
     return 1;
 }
 
@@ -143,15 +192,12 @@ void BlitSpriteKeyed(int n, int x, int y) {
     const Sprite* s = FindSprite(n);
     Span sp;
     if (!s || !DrawingEnabled() || !CutToScreen(*s, x, y, sp)) return;
-    const std::uint16_t key = s->key;
     std::uint16_t* dst = BackBuffer() + static_cast<std::size_t>(sp.dy) * kScreenWidth + sp.dx;
     const std::uint16_t* src = s->pixels.data() + static_cast<std::size_t>(sp.sy) * s->width + sp.sx;
-    for (int row = 0; row < sp.h; ++row, dst += kScreenWidth, src += s->width) {
-        for (int i = 0; i < sp.w; ++i) {
-            const std::uint16_t p = src[i];
-            if (p != key) dst[i] = p;
-        }
-    }
+    const KeyedRowFn copyRow = CurrentDrawPath() == DrawPath::Avx512 ? CopyKeyedRowAvx512
+                               : CurrentDrawPath() == DrawPath::Avx2 ? CopyKeyedRowAvx2
+                                                                     : CopyKeyedRow;
+    for (int row = 0; row < sp.h; ++row, dst += kScreenWidth, src += s->width) copyRow(dst, src, sp.w, s->key);
 }
 
 void SetColourKey(int n, int r, int g, int b) {
@@ -203,7 +249,6 @@ void CaptureScreenRegion(int n, int x, int y, int width, int height) {
         std::memcpy(&s.pixels[static_cast<std::size_t>(row - y) * width + (x0 - x)],
                     BackBuffer() + row * kScreenWidth + x0, sizeof(std::uint16_t) * (x1 - x0));
     }
-    SpriteChanged(s);
 }
 
 int WriteSpriteImageFile(int n, const std::string& name, int encoderTag) {

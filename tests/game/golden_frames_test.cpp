@@ -473,13 +473,13 @@ class GoldenFrame : public ::testing::TestWithParam<std::size_t> {
 protected:
     void SetUp() override { folder_.Enter("golden_frames"); }
     void TearDown() override {
-        plat::SetQuadPath(plat::QuadPath::Avx512);
+        plat::SetDrawPath(plat::DrawPath::Avx512);
         folder_.Leave();
     }
 
     void Check(bool vectorPath) {
         const Moment& m = Moments()[GetParam()];
-        plat::SetQuadPath(vectorPath ? plat::QuadPath::Avx512 : plat::QuadPath::Scalar);
+        plat::SetDrawPath(vectorPath ? plat::DrawPath::Avx512 : plat::DrawPath::Scalar);
         const Frame frame = Play(m);
         const std::string hash = Hex(HashFrame(frame));
         if (Writing()) {

@@ -1,6 +1,7 @@
 // The quad renderer on small synthetic textures, with exact expected pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -9,7 +10,9 @@
 
 #include "draw_internal.h"
 #include "internal.h"
+#include "platform/draw2d.h"
 #include "platform/quads.h"
+#include "platform/sprites.h"
 
 namespace {
 
@@ -37,9 +40,14 @@ class Quads : public ::testing::Test {
     void SetUp() override {
         plat::ClearSprites();
         plat::ResetQuads();
+        plat::ResetDrawing();
         FillBuffer(0);
     }
-    void TearDown() override { EndQuadScene(); }
+    void TearDown() override {
+        EndQuadScene();
+        plat::SetDrawPath(plat::DrawPath::Avx512);
+        plat::SetQuadShortcuts(true);
+    }
 };
 
 TEST_F(Quads, UprightQuadCopiesTheTextureInPlaceWithEitherFilter) {
@@ -140,6 +148,29 @@ TEST_F(Quads, EachBlendPairAtHalfAlphaOverAKnownBackground) {
         EXPECT_EQ(Px(3, 3), c.expected) << c.source << "," << c.destination;
         EXPECT_EQ(Px(4, 4), c.expected) << c.source << "," << c.destination;
         EXPECT_EQ(Px(5, 5), kBackground);
+    }
+}
+
+// At alpha 255 and 0 the alpha factors are whole: the texel or the background come through unchanged.
+TEST_F(Quads, AlphaFactorsAtFullAndZeroAlpha) {
+    constexpr std::uint16_t kTexel = 0x87E0, kBackground = 0xFC08;
+    MakeTexture(1, 2, 2, [](int, int) { return kTexel; });
+    struct Case {
+        int source, destination, alpha;
+        std::uint16_t expected;
+    } cases[] = {
+        {5, 6, 255, kTexel},       {5, 6, 0, kBackground}, {6, 5, 255, kBackground}, {6, 5, 0, kTexel},
+        {5, 7, 255, 0xFFE8},  // 132+255, 255+130 capped, 0+66 -> 8
+        {5, 9, 0, 0xFA02},    // no texel; the background squared: 255, 66 -> 16, 17 -> 2
+        {3, 6, 255, 0x47E0},  // the texel squared: 68 -> 8, 255, 0; no background
+    };
+    for (const Case& c : cases) {
+        FillBuffer(kBackground);
+        BeginQuadScene();
+        SetQuadBlendFactors(c.source, c.destination);
+        DrawQuad(1, 3, 3, c.alpha);
+        EndQuadScene();
+        EXPECT_EQ(Px(3, 3), c.expected) << c.source << "," << c.destination << " at " << c.alpha;
     }
 }
 
@@ -328,59 +359,169 @@ TEST_F(Quads, HugeQuadsAreClippedToTheScreen) {
         for (int x = 0; x < W; x += 7) ASSERT_NE(Px(x, y), 0) << x << "," << y;
 }
 
-TEST_F(Quads, AReloadedSpriteIsSeen) {
-    MakeTexture(1, 2, 2, [](int, int) { return 0x001F; });
-    BeginQuadScene();
-    DrawQuad(1, 0, 0, 255);
-    EXPECT_EQ(Px(0, 0), 0x001F);
-    plat::Sprite& s = plat::MakeSprite(1, 2, 2, 4);
-    std::fill(s.pixels.begin(), s.pixels.end(), 0xF800);
-    DrawQuad(1, 0, 0, 255);
-    EXPECT_EQ(Px(0, 0), 0xF800);
-    s.pixels[0] = 0x07E0;  // drawn on in place
-    plat::SpriteChanged(s);
-    DrawQuad(1, 0, 0, 255);
-    EXPECT_EQ(Px(0, 0), 0x07E0);
-    EndQuadScene();
+// A quad's texels follow its sprite through every kind of write: each case changes pixel (0, 0) of
+// a blue sprite after the quad has been drawn from it once.
+TEST_F(Quads, EveryWriteToTheSpriteIsSeenByItsQuad) {
+    static constexpr std::uint16_t kBlue = 0x001F, kGreen = 0x07E0, kBackground = 0x4208;
+    auto drawOnSprite = [](const std::function<void()>& draw) {
+        ASSERT_NE(BeginDrawingOn(GetSpriteDrawTarget(1)), 0);
+        draw();
+        EndDrawing();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        std::uint16_t expected;
+    };
+    const Case cases[] = {
+        {"made again", [] { std::fill_n(plat::MakeSprite(1, 2, 2, 4).pixels.begin(), 4, kGreen); }, kGreen},
+        {"written in place",
+         [] {
+             plat::Sprite& s = *plat::FindSprite(1);
+             s.pixels[0] = kGreen;
+             plat::SpriteChanged(s);
+         },
+         kGreen},
+        {"a box", [&] { drawOnSprite([] { FillBoxWithColour(0, 0, 1, 1, PackRgb(0, 255, 0)); }); }, kGreen},
+        {"a box in the drawing colour",
+         [&] {
+             drawOnSprite([] {
+                 SetDrawingColour(0, 255, 0);
+                 FillBoxCurrentColour(0, 0, 1, 1);
+             });
+         },
+         kGreen},
+        {"a text's background",
+         [&] {
+             CreateNumberedFont(0, "Arial", 12, 0);
+             drawOnSprite([] {
+                 SelectDrawingFont(GetFontHandle(0));
+                 SetTextBackgroundColour(0, 255, 0);
+                 DrawTextAtCursor(" ");
+             });
+         },
+         kGreen},
+        {"its key", [] { SetColourKey(1, 0, 0, 255); }, kBackground},
+        {"a capture of the screen",
+         [] {
+             Px(700, 500) = kGreen;
+             CaptureScreenRegion(1, 700, 500, 2, 2);
+         },
+         kGreen},
+    };
+    for (const Case& c : cases) {
+        MakeTexture(1, 2, 2, [](int, int) { return kBlue; });
+        for (bool again : {false, true}) {
+            if (again) c.write();
+            FillBuffer(kBackground);
+            BeginQuadScene();
+            DrawQuad(1, 0, 0, 255);
+            EndQuadScene();
+            EXPECT_EQ(Px(0, 0), again ? c.expected : kBlue) << c.what;
+        }
+    }
 }
 
-// The vector paths and the pixel-by-pixel path draw the same pixels, for every pair and filter, over
-// edges against key texels and partly covered spans.
-TEST_F(Quads, VectorAndPixelPathsAgree) {
-    MakeTexture(1, 24, 20, [](int x, int y) {
-        if ((x * 7 + y * 3) % 11 == 0 || (x > 14 && y > 12)) return std::uint16_t{0};
+// A texture with key texels around and inside, drawn upright, scaled, turned and mirrored.
+void MakeKeyedTexture(int n) {
+    MakeTexture(n, 24, 20, [](int x, int y) {
+        if ((x * 7 + y * 3) % 11 == 0 || (x > 14 && y > 12) || x < 2 || y == 19 || (y < 3 && x > 9)) return std::uint16_t{0};
         return static_cast<std::uint16_t>(Pattern(x, y) ^ (x * 0x0841));
     });
-    auto scene = [](plat::QuadPath path) {
-        plat::SetQuadPath(path);
-        for (int i = 0; i < W * H; ++i) plat::BackBuffer()[i] = static_cast<std::uint16_t>(i * 2654435761u >> 13);
-        const int factors[6] = {3, 5, 6, 7, 8, 9};
-        BeginQuadScene();
-        for (int pair = 0; pair < 36; ++pair)
-            for (int filtering = 0; filtering < 2; ++filtering) {
-                SetQuadBlendFactors(factors[pair / 6], factors[pair % 6]);
-                SetQuadFiltering(filtering);
-                float size = filtering ? 61.5f : 17.0f;
-                ResizeQuad(1, size, size * 0.8f);
-                RotateQuad(1, pair * 13.7f + filtering * 5, 0);
-                DrawQuad(1, (pair % 9) * 88.3f + filtering * 11, (pair / 9) * 140.6f + filtering * 50, 37 + pair * 6);
-            }
-        EndQuadScene();
-        SetQuadFiltering(0);
-        return Snapshot();
-    };
-    const auto pixels = scene(plat::QuadPath::Scalar);
+}
+
+struct Rect {
+    int x, y, w, h;
+};
+
+std::vector<std::uint16_t> Noise() {
+    std::vector<std::uint16_t> b(W * H);
+    for (int i = 0; i < W * H; ++i) b[i] = static_cast<std::uint16_t>(i * 2654435761u >> 13);
+    return b;
+}
+
+// On the noise, a scene that uses every blend pair, both filters, alphas 0, 255 and between, turns,
+// one-to-one rows at whole and half positions, scaling both ways and mirrored corners; within the
+// clip rectangle when one is given.
+std::vector<std::uint16_t> BusyScene(const Rect* clip = nullptr) {
+    const auto noise = Noise();
+    std::copy(noise.begin(), noise.end(), plat::BackBuffer());
+    const int factors[6] = {3, 5, 6, 7, 8, 9};
+    BeginQuadScene();
+    if (clip) SetQuadClipRectangle(clip->x, clip->y, clip->w, clip->h);
+    for (int pair = 0; pair < 36; ++pair) {
+        SetQuadBlendFactors(factors[pair / 6], factors[pair % 6]);
+        const int alpha = pair % 3 == 0 ? 255 : pair % 3 == 1 ? 37 + pair * 6 : pair % 5 == 0 ? 0 : 200 - pair;
+        const float x = (pair % 9) * 88.3f, y = (pair / 9) * 140.6f;
+        for (int filtering = 0; filtering < 2; ++filtering) {
+            SetQuadFiltering(filtering);
+            float size = filtering ? 61.5f : 17.0f;
+            ResizeQuad(1, size, size * 0.8f);
+            RotateQuad(1, pair * 13.7f + filtering * 5, 0);
+            DrawQuad(1, x + filtering * 11, y + filtering * 50, alpha);
+            ResizeQuad(1, 24, 20);  // one to one
+            DrawQuad(1, x + 3, y + 100 + filtering * 0.5f, alpha);
+            ResizeQuad(1, 70, 33);  // wider, flatter
+            DrawQuad(1, x + 20.25f, y + 80, alpha);
+            SetQuadCorners(1, 24, 0, 0, 0, 0, 20, 24, 20);  // mirrored
+            DrawQuad(1, x + 50, y + 110, alpha);
+        }
+    }
+    EndQuadScene();
+    SetQuadFiltering(0);
+    return Snapshot();
+}
+
+// The vector paths draw what the pixel-by-pixel path draws.
+TEST_F(Quads, EveryPathDrawsTheSamePixels) {
+    MakeKeyedTexture(1);
+    plat::SetDrawPath(plat::DrawPath::Scalar);
+    const auto pixels = BusyScene();
     int compared = 0;
-    for (plat::QuadPath path : {plat::QuadPath::Avx2, plat::QuadPath::Avx512}) {
-        if (plat::SetQuadPath(path) != path) continue;
+    for (plat::DrawPath path : {plat::DrawPath::Avx2, plat::DrawPath::Avx512}) {
+        if (plat::SetDrawPath(path) != path) continue;
         ++compared;
-        const auto vector = scene(path);
+        const auto vector = BusyScene();
         int differ = 0;
         for (int i = 0; i < W * H; ++i) differ += vector[i] != pixels[i];
         EXPECT_EQ(differ, 0) << "path " << static_cast<int>(path);
     }
-    plat::SetQuadPath(plat::QuadPath::Avx512);
     if (compared == 0) GTEST_SKIP() << "no vector path on this processor";
+}
+
+// Leaving out the key texels at the ends of spans and drawing one-to-one rows as runs change no pixel.
+TEST_F(Quads, ShortcutsChangeNoPixel) {
+    MakeKeyedTexture(1);
+    for (plat::DrawPath path : {plat::DrawPath::Scalar, plat::DrawPath::Avx512}) {
+        plat::SetDrawPath(path);
+        plat::SetQuadShortcuts(false);
+        const auto plain = BusyScene();
+        plat::SetQuadShortcuts(true);
+        const auto shortcut = BusyScene();
+        int differ = 0;
+        for (int i = 0; i < W * H; ++i) differ += plain[i] != shortcut[i];
+        EXPECT_EQ(differ, 0) << "path " << static_cast<int>(plat::CurrentDrawPath());
+    }
+}
+
+// Inside the clip rectangle a scene is drawn as without it; outside nothing is touched. The
+// rectangle ends with its scene; all -1 is the whole screen.
+TEST_F(Quads, AClipRectangleKeepsQuadsInsideIt) {
+    MakeKeyedTexture(1);
+    const auto whole = BusyScene();
+    const auto noise = Noise();
+    for (const Rect& r : {Rect{140, 0, 522, 242}, Rect{-50, 333, 200, 1000}, Rect{95, 101, 1, 37}, Rect{10, 10, 0, 5}}) {
+        const auto clipped = BusyScene(&r);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const bool inside = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+                ASSERT_EQ(clipped[y * W + x], inside ? whole[y * W + x] : noise[y * W + x])
+                    << x << "," << y << " clipped to " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+            }
+    }
+    EXPECT_EQ(BusyScene(), whole);
+    const Rect all{-1, -1, -1, -1};
+    EXPECT_EQ(BusyScene(&all), whole);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include <climits>
 #include <cstring>
+#include <vector>
 
+#include "draw_internal.h"
 #include "internal.h"
 #include "platform/display.h"
 #include "platform/headless.h"
@@ -114,6 +116,44 @@ TEST_F(SpritesTest, KeyedBlitLeavesOutTheKeyColourInRgb565) {
     EXPECT_EQ(Screen(11, 10), Rgb565(10, 20, 30));
     EXPECT_EQ(Screen(12, 10), 0);
     EXPECT_EQ(Screen(13, 10), green);
+}
+
+// Every path of the keyed blit copies exactly the pixels that are not key, for clips of any width
+// (the vector paths take 16 or 32 pixels at a time) and at the screen's edges.
+TEST_F(SpritesTest, KeyedBlitsOnEveryPathCopyThePixelsThatAreNotKey) {
+    constexpr int w = 75, h = 9;
+    ASSERT_EQ(CreateBlankSprite(3, w, h, 0), 1);
+    plat::Sprite* s = plat::FindSprite(3);
+    for (int i = 0; i < w * h; ++i) s->pixels[i] = (i * 7) % 5 == 0 || i % 37 < 9 ? 0x1234 : static_cast<std::uint16_t>(i * 40503);
+    SetColourKey(3, 0x10, 0x44, 0xA0);  // 0x1234
+    ASSERT_EQ(s->key, 0x1234);
+    struct Case {
+        int clipX, clipWidth, x, y;
+    };
+    const Case cases[] = {{0, 75, 10, 10},  {3, 1, 5, 20},     {2, 17, 100, 30}, {5, 33, 200, 40},  {0, 64, 300, 50},
+                          {1, 70, -20, 60}, {0, 75, 760, 70},  {0, 75, 30, 595}, {4, 31, -3, -4}};
+    std::vector<std::uint16_t> expected(plat::kScreenWidth * plat::kScreenHeight);
+    for (int i = 0; i < plat::kScreenWidth * plat::kScreenHeight; ++i) expected[i] = static_cast<std::uint16_t>(i * 31);
+    for (const Case& c : cases)
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < c.clipWidth; ++x) {
+                const int sx = c.x + x, sy = c.y + y;
+                const std::uint16_t p = s->pixels[y * w + c.clipX + x];
+                if (sx >= 0 && sx < plat::kScreenWidth && sy >= 0 && sy < plat::kScreenHeight && p != 0x1234)
+                    expected[sy * plat::kScreenWidth + sx] = p;
+            }
+    for (plat::DrawPath path : {plat::DrawPath::Scalar, plat::DrawPath::Avx2, plat::DrawPath::Avx512}) {
+        if (plat::SetDrawPath(path) != path) continue;
+        for (int i = 0; i < plat::kScreenWidth * plat::kScreenHeight; ++i) plat::BackBuffer()[i] = static_cast<std::uint16_t>(i * 31);
+        for (const Case& c : cases) {
+            SetSpriteClip(3, c.clipX, 0, c.clipWidth, h);
+            BlitSpriteKeyed(3, c.x, c.y);
+        }
+        int differ = 0;
+        for (int i = 0; i < plat::kScreenWidth * plat::kScreenHeight; ++i) differ += plat::BackBuffer()[i] != expected[i];
+        EXPECT_EQ(differ, 0) << "path " << static_cast<int>(path);
+    }
+    plat::SetDrawPath(plat::DrawPath::Avx512);
 }
 
 TEST_F(SpritesTest, FillScreenConvertsToRgb565) {
