@@ -92,6 +92,25 @@ int SDL_GetCurrentDisplayMode(int display, DisplayMode* mode) {
         Line(#name "-end", Now());                     \
     }
 
+#define FUSELARK_TIMED_RESULT(type, name, params, args) \
+    type name params {                                  \
+        static auto next = Next<type(*) params>(#name); \
+        Line(#name "-begin", Now());                    \
+        type result = next args;                        \
+        Line(#name "-end", Now());                      \
+        return result;                                  \
+    }
+
+// The steps of the start-up.
+FUSELARK_TIMED_RESULT(int, SDL_InitSubSystem, (std::uint32_t flags), (flags))
+FUSELARK_TIMED_RESULT(SDL_Window*, SDL_CreateWindow, (const char* t, int x, int y, int w, int h, std::uint32_t f),
+                      (t, x, y, w, h, f))
+FUSELARK_TIMED_RESULT(SDL_Renderer*, SDL_CreateRenderer, (SDL_Window * w, int i, std::uint32_t f), (w, i, f))
+FUSELARK_TIMED_RESULT(std::uint32_t, SDL_OpenAudioDevice, (const char* d, int c, const void* w, void* h, int a),
+                      (d, c, w, h, a))
+FUSELARK_TIMED_RESULT(void*, TTF_OpenFontIndex, (const char* f, int p, long i), (f, p, i))
+FUSELARK_TIMED_RESULT(int, FcInit, (), ())
+
 FUSELARK_TIMED(SDL_CloseAudioDevice, (std::uint32_t device), (device))
 FUSELARK_TIMED(SDL_DestroyTexture, (void* texture), (texture))
 FUSELARK_TIMED(SDL_DestroyRenderer, (SDL_Renderer * renderer), (renderer))
