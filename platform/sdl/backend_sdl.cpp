@@ -233,6 +233,10 @@ SDL_Texture* UploadFrame(const std::uint16_t* pixels) {
     void* target = nullptr;
     int pitch = 0;
     if (!wideTexture || (scaleX == 1 && scaleY == 1) || SDL_LockTexture(wideTexture, nullptr, &target, &pitch) != 0) {
+        if (!texture) {
+            texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+                                        plat::kScreenWidth, plat::kScreenHeight);
+        }
         SDL_UpdateTexture(texture, nullptr, pixels, plat::kScreenWidth * static_cast<int>(sizeof(std::uint16_t)));
         return texture;
     }
@@ -341,9 +345,12 @@ int OpenFullScreenDisplay(int width, int height, int, const std::string& title) 
         wideTexture = SDL_CreateTexture(renderer, windowFormat, SDL_TEXTUREACCESS_STREAMING, plat::kScreenWidth,
                                         plat::kScreenHeight);
     }
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, plat::kScreenWidth,
-                                plat::kScreenHeight);
-    if (!texture) {
+    // The RGB565 texture waits until a picture is shown at its own size, where there is a wide one.
+    if (!wideTexture) {
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+                                    plat::kScreenWidth, plat::kScreenHeight);
+    }
+    if (!texture && !wideTexture) {
         DestroyDisplay();
         return 0;
     }
@@ -361,7 +368,7 @@ bool DrawingEnabled() { return active; }
 
 void BackendPresent(const std::uint16_t* pixels) {
     HandleEvents();
-    if (!window || !renderer || !texture) return;
+    if (!window || !renderer || (!texture && !wideTexture)) return;
     if (!active) {
         SDL_Delay(10);  // inactive: nothing is shown, and the loop does not spin hot
         return;

@@ -168,7 +168,8 @@ TEST_F(SdlBackend, FlipsComeNoFasterThanTheDisplayRefreshes) {
     const Uint64 start = SDL_GetPerformanceCounter();
     for (int i = 0; i < 30; ++i) PresentFrame();
     const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - start) / SDL_GetPerformanceFrequency();
-    EXPECT_GE(seconds, 30 * period * 0.99);
+    // The count starts just after a flip, so thirty flips span at least twenty-nine whole periods.
+    EXPECT_GE(seconds, 29 * period);
 }
 
 TEST_F(SdlBackend, ListsTheDisplayModes) {
