@@ -1,5 +1,7 @@
 #include "assets/pictures.h"
 
+#include <vector>
+
 #include "assets/catalogue.h"
 #include "platform/draw2d.h"
 #include "platform/quads.h"
@@ -25,6 +27,27 @@ void LoadQuad(int n, std::string_view item) {
     CreateQuadFromSprite(n, n);
 }
 }  // namespace
+
+void DecodeStartUpPicturesAhead() {
+    using namespace pic;
+    std::vector<std::string_view> items = {kItemRoundBackgrounds[0], kItemFuseSheet, kItemHeroSheet,
+                                           kItemWalkerSheet, kItemBouncerSheet, kItemChaserSheet,
+                                           kItemHomerSheet, kItemBonusMeterStrip, kItemSidePanel,
+                                           kItemDizzyStarSheet, kItemPopupPictures[0], kItemPopupPictures[1],
+                                           kItemPopupPictures[2], kItemHitHero, kItemParticleGlows[0],
+                                           kItemParticleGlows[1], kItemParticleGlows[2], kItemTitleFrame, kItemStar,
+                                           kItemPowerBallSheet, kItemFrightenedSheet};
+    for (const char* item : kItemMenuItemPictures) items.push_back(item);
+    for (std::string_view item : {kItemTitleWordLeft, kItemTitleWordRight, kItemTitleBackdrop, kItemTitleHero})
+        items.push_back(item);
+    for (int i = 3; i < 8; ++i) items.push_back(kItemPopupPictures[i]);
+    std::vector<PictureBytes> pictures;
+    for (std::string_view item : items) {
+        const AssetBytes bytes = FindAsset(item);
+        if (bytes.data) pictures.push_back({bytes.data, bytes.size});
+    }
+    DecodePicturesAhead(pictures);
+}
 
 void LoadStartUpPictures() {
     using namespace pic;

@@ -6,6 +6,9 @@
 
 // The pictures, quads and blank sprite loaded once at start-up, in their fixed order.
 void LoadStartUpPictures();
+// Starts decoding the pictures LoadStartUpPictures loads, on a worker thread, so the loads only install
+// them.
+void DecodeStartUpPicturesAhead();
 
 // Sprite n from the picture item (see assets/catalogue.h for the names) in the given mode; the old
 // sprite under n is released first. Nonzero when decoded; a missing item leaves n empty and gives 0.

@@ -47,6 +47,7 @@ void ProgramStart() {
 
     PlatformStart();
     SetCloseRequestHandler(ProgramEnd);
+    DecodeStartUpPicturesAhead();  // while the devices and the window open
 
     StartUpChecks();
     InitGameData();

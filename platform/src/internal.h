@@ -62,6 +62,12 @@ bool DecodeBmp(const void* data, std::size_t size, Image& out);
 // On failure no file is left behind.
 bool WritePngRgb565(const std::string& path, const std::uint16_t* pixels, int width, int height);
 
+// Pictures decoded ahead (DecodePicturesAhead): a load takes its picture when one is there for the same
+// bytes (waiting for it), with whether it decoded; forgetting stops the worker and drops what is left.
+bool TakePictureDecodedAhead(const void* data, std::size_t size, Image& out, bool& decoded);
+void ForgetPicturesDecodedAhead();
+int PicturesDecodedAheadLeft();
+
 // The codec list: empty after PlatformStart; the Register* calls add to it.
 void ResetCodecs();
 bool PngDecoderRegistered();

@@ -42,6 +42,9 @@ Sprite& MakeSprite(int n, int width, int height, int mode) {
 }
 
 void RemoveSprite(int n) { Store().erase(n); }
-void ClearSprites() { Store().clear(); }
+void ClearSprites() {
+    ForgetPicturesDecodedAhead();
+    Store().clear();
+}
 
 }  // namespace plat

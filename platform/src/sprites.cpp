@@ -119,12 +119,14 @@ int LoadSpriteImage(int n, const void* image, std::size_t size, int mode) {
     const auto* p = static_cast<const unsigned char*>(image);
     Image img;
     bool ok = false;
+    bool decodedAhead = false;
+    const bool ahead = TakePictureDecodedAhead(image, size, img, decodedAhead);
     if (LooksLikePng(p, size)) {
-        ok = pngDecoder && DecodePng(p, size, img);
+        ok = pngDecoder && (ahead ? decodedAhead : DecodePng(p, size, img));
     } else if (LooksLikeJpeg(p, size)) {
-        ok = jpegDecoder && DecodeJpeg(p, size, img);
+        ok = jpegDecoder && (ahead ? decodedAhead : DecodeJpeg(p, size, img));
     } else if (LooksLikeBmp(p, size)) {
-        ok = DecodeBmp(p, size, img);
+        ok = ahead ? decodedAhead : DecodeBmp(p, size, img);
     }
     if (!ok || !SpriteSizeAllowed(img.width, img.height) ||
         img.pixels.size() != static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height)) {

@@ -163,6 +163,7 @@ TEST_F(StartUpTest, RunsToTheTitleAndEndsAfterFrameN) {
     EXPECT_EQ(hs.hsNames[50], "Fuselark");
     EXPECT_FALSE(fs::exists("hscr.dat"));
     EXPECT_EQ(plat::CloseRequestHandler(), &ProgramEnd);
+    EXPECT_EQ(plat::PicturesDecodedAheadLeft(), 0) << "a picture decoded ahead that start-up does not load";
 }
 
 TEST_F(StartUpTest, TheStarSeedsFollowTheRandomSequence) {

@@ -334,3 +334,46 @@ TEST_F(SpritesTest, PngAndJpegNeedTheirRegisteredDecoders) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DecodeAhead, PicturesDecodedAheadAreInstalledByTheirLoadsAsTheyWouldBeDecoded) {
+    headless::Reset();
+    RegisterPngDecoder();
+    RegisterJpegDecoder();
+    const std::vector<unsigned char> png = fixtures::MakePng(37, 21, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE);
+    const std::vector<unsigned char> jpeg = fixtures::MakeJpeg(40, 24);
+    const std::vector<unsigned char> bmp = fixtures::MakeBmp(9, 7);
+    const std::vector<unsigned char> bad(100, 'x');
+    const std::vector<const std::vector<unsigned char>*> images = {&png, &jpeg, &bmp, &bad};
+    std::vector<std::vector<std::uint16_t>> plain;
+    for (const auto* image : images) {
+        plain.push_back(LoadSpriteImage(1, image->data(), image->size(), 0) ? plat::FindSprite(1)->pixels
+                                                                             : std::vector<std::uint16_t>{});
+    }
+
+    std::vector<PictureBytes> ahead;
+    for (const auto* image : images) ahead.push_back({image->data(), image->size()});
+    DecodePicturesAhead(ahead);
+    // Loaded in another order than decoded: a load waits for its own picture.
+    for (int i : {2, 0, 3, 1}) {
+        SCOPED_TRACE(i);
+        const int loaded = LoadSpriteImage(10 + i, images[i]->data(), images[i]->size(), 0);
+        EXPECT_EQ(loaded, plain[i].empty() ? 0 : 1);
+        if (loaded) {
+            EXPECT_EQ(plat::FindSprite(10 + i)->pixels, plain[i]);
+        }
+    }
+    EXPECT_EQ(plat::PicturesDecodedAheadLeft(), 0);
+
+    // The decoders still have to be registered when the picture is loaded.
+    headless::Reset();
+    DecodePicturesAhead(ahead);
+    EXPECT_EQ(LoadSpriteImage(1, png.data(), png.size(), 0), 0);
+    EXPECT_EQ(LoadSpriteImage(2, bmp.data(), bmp.size(), 0), 1);
+    EXPECT_EQ(plat::PicturesDecodedAheadLeft(), 2);
+    headless::Reset();
+    EXPECT_EQ(plat::PicturesDecodedAheadLeft(), 0);
+}
+
+}  // namespace

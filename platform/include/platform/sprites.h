@@ -1,6 +1,7 @@
 #pragma once
 // Numbered pictures. Loading under a number in use releases the old picture.
 #include <cstddef>
+#include <vector>
 #include <string>
 
 // Decodes a PNG, JPEG or BMP image from memory into sprite n (stored as RGB565).
@@ -8,6 +9,13 @@
 // failure sprite n is left empty (not existing) and 0 is returned.
 int LoadSpriteImage(int n, const void* image, std::size_t size, int mode);
 int LoadSpriteImagePlain(int n, const void* image, std::size_t size);
+// Decodes these pictures on a worker thread, so the loads of the same bytes that follow only install
+// them; a load that comes first waits for its picture.
+struct PictureBytes {
+    const void* data;
+    std::size_t size;
+};
+void DecodePicturesAhead(const std::vector<PictureBytes>& pictures);
 
 int CreateBlankSprite(int n, int width, int height, int mode);  // a black sprite
 void DestroySprite(int n);
