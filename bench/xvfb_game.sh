@@ -50,16 +50,19 @@ report() { printf '%s: %s %s   (goal %s)\n' "$1" "$2" "$3" "$4"; }
 # CPU share (% of one core), flips per second and resident memory over `seconds`.
 measure() {  # name seconds goal_cpu goal_mb
     local name=$1 seconds=$2 hz=$(( $(getconf CLK_TCK) ))
-    local c0 p0 t0 c1 p1 t1
-    c0=$(ticks "$game_pid"); p0=$(presents "$log"); t0=$(now_ns)
+    local c0 t0 c1 t1
+    c0=$(ticks "$game_pid"); t0=$(now_ns)
     sleep "$seconds"
-    c1=$(ticks "$game_pid"); p1=$(presents "$log"); t1=$(now_ns)
+    c1=$(ticks "$game_pid"); t1=$(now_ns)
     local elapsed_ms=$(( (t1 - t0) / 1000000 ))
     report "xvfb_${path}_${name}_cpu" "$(awk -v c=$((c1 - c0)) -v hz="$hz" -v ms="$elapsed_ms" \
         'BEGIN {printf "%.1f", 100 * c / hz / (ms / 1000)}')" "% of a core" "<= $3 % of a core"
-    # The probe's log reaches the file a few times a second, so the count is good to a few frames.
-    report "xvfb_${path}_${name}_frame_rate" "$(awk -v p=$((p1 - p0)) -v ms="$elapsed_ms" \
-        'BEGIN {printf "%.1f", p / (ms / 1000)}')" "fps" "<= the display's ${refresh} Hz"
+    # From the flips stamped inside the window, once the probe's log has reached the file.
+    sleep 0.5
+    report "xvfb_${path}_${name}_frame_rate" "$(awk -v t0="$t0" -v t1="$t1" \
+        '/^present / && $2 >= t0 && $2 < t1 {if (!n++) first = $2; last = $2}
+         END {printf "%.1f", (n > 1 ? (n - 1) / ((last - first) / 1e9) : 0)}' "$log")" \
+        "fps" "<= the display's ${refresh} Hz"
     report "xvfb_${path}_${name}_resident" "$(rss_mb "$game_pid")" "MB" "$4"
 }
 
