@@ -46,6 +46,7 @@ void ProgramStart() {
     ResetBonusState();
 
     PlatformStart();
+    StartFrameClocks();
     SetCloseRequestHandler(ProgramEnd);
     DecodeStartUpPicturesAhead();  // while the devices and the window open
 

@@ -1,5 +1,7 @@
 #include "game/timing.h"
 
+#include <cstdint>
+
 #include "game/round_steps.h"
 #include "game/state.h"
 #include "platform/system.h"
@@ -16,6 +18,15 @@ void ResetTimingState() {
     lastTickMs = 0;
     fpsFrames = 0;
     fpsLastSecond = 0;
+}
+
+// Start values of 0 would do the same only while the clock reads below 2^31 ms: from 24.9 days after
+// the system started the signed differences to 0 are negative, and neither a second nor a tick would
+// come until the clock wraps.
+void StartFrameClocks() {
+    const std::uint32_t now = timeGetTime();
+    g.secondStartMs = static_cast<int>(now - 1000u);
+    lastTickMs = static_cast<int>(now - 11u);
 }
 
 void StepFrameClock(FrameClockLoop loop) {

@@ -21,6 +21,11 @@ std::string FrameRateText();
 // Back to program start: the clock state kept by this file alone.
 void ResetTimingState();
 
+// At program start, once the clock can be read: the last closed second and the last animation tick
+// are placed a second and a tick in the past, so the first title pass closes a second and the first
+// round pass ticks, whatever the system clock reads.
+void StartFrameClocks();
+
 // The variants by the loop that runs them.
 inline void StepFrameClockTitle() { StepFrameClock(FrameClockLoop::Title); }
 inline void StepFrameClockRound() { StepFrameClock(FrameClockLoop::Round); }

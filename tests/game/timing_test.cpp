@@ -135,6 +135,33 @@ TEST_F(TimingTest, TheDifferenceIsSignedAcrossTheClockWrap) {
     EXPECT_EQ(g.measuredFps, 1);
 }
 
+// Whatever the system clock reads at program start, below 2^31 ms, above it or just before the wrap,
+// the first pass closes a second and the first round pass ticks, and both go on at their pace.
+TEST_F(TimingTest, TheClocksStartRightAtAnySystemClockReading) {
+    for (const std::uint32_t start : {1000000u, 0x7FFFFF00u, 0x90000000u, 0xFFFFFF00u}) {
+        SCOPED_TRACE(start);
+        g = GameGlobals{};
+        ResetTimingState();
+        headless::SetClock(start);
+        StartFrameClocks();
+        headless::SetClock(start + 500);
+        StepFrameClock(FrameClockLoop::Title);
+        EXPECT_EQ(g.secondsTicker, 1);
+        int ticks = 0;
+        for (int i = 1; i <= 8; ++i) {
+            headless::SetClock(start + 500 + 20 * static_cast<std::uint32_t>(i));
+            StepFrameClock(FrameClockLoop::Round);
+            const int before = g.animTick;
+            StepAnimationClock();
+            ticks += g.animTick != before;
+            SettleAnimationClocks();
+        }
+        EXPECT_EQ(ticks, 8);
+        EXPECT_EQ(g.secondsTicker, 1);
+        EXPECT_EQ(g.framesThisSecond, 8);
+    }
+}
+
 // Runs the animation clock over `passes` passes `spacing` ms apart and counts the fast and the slow steps.
 struct StepCounts { int ticks = 0, fast = 0, slow = 0; bool slowRested = false; };
 StepCounts RunAnimation(int spacing, int passes) {

@@ -122,6 +122,22 @@ TEST_F(TitleTest, TheFirstShowingFadesInForSevenCountedSecondsAndZoomsInForTwelv
     EXPECT_EQ(Pass(191).titleRotation, 193);  // the pass that opens the menu draws both
 }
 
+// A system that has been up for more than 24.9 days reads its millisecond clock above 2^31: the intro
+// keeps its seven counted seconds there too.
+TEST_F(TitleTest, TheIntroKeepsItsTimeWhateverTheSystemClockReads) {
+    for (const std::uint32_t start : {0x7FFFFC00u, 0x90000000u, 0xFFFFFC00u}) {
+        SCOPED_TRACE(start);
+        headless::Reset();
+        headless::SetMsPerFrame(100);
+        headless::SetClock(start);
+        seen.clear();
+        EXPECT_EQ(Play(72), 0);
+        EXPECT_EQ(Pass(1).secondsTicker, 1);
+        EXPECT_EQ(Pass(70).titleState, 0);
+        EXPECT_EQ(Pass(71).titleState, 1);
+    }
+}
+
 TEST_F(TitleTest, TheZoomStopsAtTheFullPictureAndTheRotationWraps) {
     // The zoom-in held open by keeping its seconds at 0.
     EXPECT_EQ(Play(401, [](int pass) {
