@@ -504,6 +504,59 @@ AVX512_INLINE void ShadeZ(std::uint16_t* out, __m512i even, __m512i odd, __m512i
     _mm256_mask_storeu_epi16(out, shown, _mm512_cvtepi32_epi16(px));
 }
 
+// A block of 32 texels, 4 x 8, 8 x 4, 16 x 2 or 32 x 1, read with plain loads: where the texels of
+// sixteen pixels lie that close together (a magnified quad), picking them from the block costs much
+// less than gathering them, and gives the same texels.
+struct Block {
+    __m512i low, high;  // texels 0..15 and 16..31, row by row
+    int left, top, shift;  // the block's first texel; its width is 1 << shift
+};
+
+// The lanes of a row of the block that are read: none for rows below the ones needed, none past the
+// end of the texture's row (`room` texels from the block's left on).
+inline unsigned RowLanes(int row, int rows, int room, int column, int width) {
+    const int n = row < rows ? std::clamp(room - column, 0, width) : 0;
+    return (1u << n) - 1;
+}
+
+// Reads the block that holds columns left..right (and the next one when `reach`) of rows top..bottom;
+// false when they do not fit in one.
+AVX512_INLINE bool ReadBlock(const Sampler& t, int left, int right, int top, int bottom, int reach, Block& b) {
+    const int columns = right + reach - left + 1, rows = bottom - top + 1;
+    const int shift = columns <= 4 ? 2 : columns <= 8 ? 3 : columns <= 16 ? 4 : 5;
+    if (columns > 32 || (rows << shift) > 32) return false;
+    b.left = left, b.top = top, b.shift = shift;
+    const std::uint32_t* p = t.texels + static_cast<std::ptrdiff_t>(top) * t.stride + left;
+    const int room = t.stride - left, stride = t.stride;
+    if (shift == 2) {
+        __m128i r[8];
+        for (int i = 0; i < 8; ++i)
+            r[i] = _mm_maskz_loadu_epi32(static_cast<__mmask8>(RowLanes(i, rows, room, 0, 4)), p + i * stride);
+        b.low = _mm512_inserti32x4(_mm512_inserti32x4(_mm512_inserti32x4(_mm512_castsi128_si512(r[0]), r[1], 1), r[2], 2), r[3], 3);
+        b.high = _mm512_inserti32x4(_mm512_inserti32x4(_mm512_inserti32x4(_mm512_castsi128_si512(r[4]), r[5], 1), r[6], 2), r[7], 3);
+    } else if (shift == 3) {
+        __m256i r[4];
+        for (int i = 0; i < 4; ++i)
+            r[i] = _mm256_maskz_loadu_epi32(static_cast<__mmask8>(RowLanes(i, rows, room, 0, 8)), p + i * stride);
+        b.low = _mm512_inserti64x4(_mm512_castsi256_si512(r[0]), r[1], 1);
+        b.high = _mm512_inserti64x4(_mm512_castsi256_si512(r[2]), r[3], 1);
+    } else {
+        // Two rows of 16, or the two halves of one row of 32.
+        const int second = shift == 4 ? 1 : 0, column = shift == 4 ? 0 : 16;
+        b.low = _mm512_maskz_loadu_epi32(static_cast<__mmask16>(RowLanes(0, rows, room, 0, 16)), p);
+        b.high = _mm512_maskz_loadu_epi32(static_cast<__mmask16>(RowLanes(second, rows, room, column, 16)),
+                                          p + second * stride + column);
+    }
+    return true;
+}
+
+// The texels at columns x and rows y, and (with `next`) at columns x + 1, from the block.
+AVX512_INLINE __m512i PickFromBlock(const Block& b, __m512i x, __m512i y, int next) {
+    __m512i place = _mm512_add_epi32(_mm512_slli_epi32(_mm512_sub_epi32(y, _mm512_set1_epi32(b.top)), b.shift),
+                                     _mm512_sub_epi32(x, _mm512_set1_epi32(b.left - next)));
+    return _mm512_permutex2var_epi32(b.low, place, b.high);
+}
+
 template <int SF, int DF, int F>
 AVX512_FN void DrawSpanAvx512(const Span& span, const Sampler& t, unsigned alpha) {
     const int* tex = reinterpret_cast<const int*>(t.texels);
@@ -522,29 +575,61 @@ AVX512_FN void DrawSpanAvx512(const Span& span, const Sampler& t, unsigned alpha
     const __m512i tops = _mm512_setr_epi32(0x20000, 0x60004, 0xA0008, 0xE000C, 0x120010, 0x160014, 0x1A0018, 0x1E001C,
                                            0x220020, 0x260024, 0x2A0028, 0x2E002C, 0x320030, 0x360034, 0x3A0038, 0x3E003C);
     const __m512i bottoms = _mm512_add_epi16(tops, _mm512_set1_epi16(1));
+    // The texel column (or row) of a 16.16 coordinate, as the sampling clamps it.
+    auto texelOf = [](std::int64_t c, std::int32_t max) {
+        return static_cast<int>(F == kBilinear ? std::clamp<std::int64_t>(c, 0, max) >> 16
+                                               : std::clamp<std::int64_t>(c >> 16, 0, max));
+    };
+    // Sixteen pixels' texels span at least this many columns and rows: when no block holds that many,
+    // no chunk of the span fits in one.
+    const std::int64_t fewestColumns = (15 * std::abs(std::int64_t{span.du}) >> 16) + 1 + (F == kBilinear ? 1 : 0);
+    const std::int64_t fewestRows = (15 * std::abs(std::int64_t{span.dv}) >> 16) + 1;
+    const bool blocks = F != kRun && fewestColumns * fewestRows <= 32;
     for (int i = 0; i < span.count; i += 16, u = _mm512_add_epi32(u, stepU), v = _mm512_add_epi32(v, stepV)) {
-        const __mmask16 lanes = span.count - i >= 16 ? 0xFFFF : static_cast<__mmask16>((1u << (span.count - i)) - 1);
+        const int m = std::min(16, span.count - i);
+        const __mmask16 lanes = static_cast<__mmask16>((1u << m) - 1);
+        // Where these pixels' texels lie: along a span the coordinates move one way, so the ends tell.
+        Block block{};
+        bool inBlock = false;
+        if (blocks) {
+            const std::int64_t u0 = span.u + std::int64_t{span.du} * i, u1 = u0 + std::int64_t{span.du} * (m - 1);
+            const std::int64_t v0 = span.v + std::int64_t{span.dv} * i, v1 = v0 + std::int64_t{span.dv} * (m - 1);
+            const int x0 = texelOf(u0, t.maxU), x1 = texelOf(u1, t.maxU), y0 = texelOf(v0, t.maxV), y1 = texelOf(v1, t.maxV);
+            inBlock = ReadBlock(t, std::min(x0, x1), std::max(x0, x1), std::min(y0, y1), std::max(y0, y1),
+                                F == kBilinear ? 1 : 0, block);
+        }
         __m512i even, odd;
         if constexpr (F == kBilinear) {
             __m512i cu = _mm512_min_epi32(_mm512_max_epi32(u, zero), maxU);
             __m512i cv = _mm512_min_epi32(_mm512_max_epi32(v, zero), maxV);
-            __m512i idx = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_srli_epi32(cv, 16), stride), _mm512_srli_epi32(cu, 16));
+            __m512i x = _mm512_srli_epi32(cu, 16), y = _mm512_srli_epi32(cv, 16);
             __m512i fu = _mm512_and_si512(_mm512_srli_epi32(cu, 8), full);
             __m512i fv = _mm512_and_si512(_mm512_srli_epi32(cv, 8), full);
             __m512i across = _mm512_or_si512(_mm512_sub_epi32(_mm512_set1_epi32(256), fu), _mm512_slli_epi32(fu, 16));
             __m512i down = _mm512_or_si512(_mm512_sub_epi32(_mm512_set1_epi32(256), fv), _mm512_slli_epi32(fv, 16));
-            // Each pixel's four texels in one 64-bit read: (x, y), (x, y + 1), (x + 1, y), (x + 1, y + 1).
-            const __mmask8 low = static_cast<__mmask8>(lanes), high = static_cast<__mmask8>(lanes >> 8);
-            __m512i first = _mm512_mask_i32gather_epi64(zero, low, _mm512_castsi512_si256(idx), tex, 4);
-            __m512i last = _mm512_mask_i32gather_epi64(zero, high, _mm512_extracti32x8_epi32(idx, 1), tex, 4);
-            BlendPairsZ(_mm512_permutex2var_epi16(first, tops, last), _mm512_permutex2var_epi16(first, bottoms, last), key,
-                        across, down, even, odd);
+            __m512i top, bottom;
+            if (inBlock) {
+                // The pairs (x, y) and (x + 1, y): each holds its texel and the one below.
+                const __m512i here = PickFromBlock(block, x, y, 0), next = PickFromBlock(block, x, y, 1);
+                top = _mm512_mask_blend_epi16(0xAAAAAAAA, here, _mm512_slli_epi32(next, 16));
+                bottom = _mm512_mask_blend_epi16(0xAAAAAAAA, _mm512_srli_epi32(here, 16), next);
+            } else {
+                // Each pixel's four texels in one 64-bit read: (x, y), (x, y + 1), (x + 1, y), (x + 1, y + 1).
+                __m512i idx = _mm512_add_epi32(_mm512_mullo_epi32(y, stride), x);
+                const __mmask8 low = static_cast<__mmask8>(lanes), high = static_cast<__mmask8>(lanes >> 8);
+                __m512i first = _mm512_mask_i32gather_epi64(zero, low, _mm512_castsi512_si256(idx), tex, 4);
+                __m512i last = _mm512_mask_i32gather_epi64(zero, high, _mm512_extracti32x8_epi32(idx, 1), tex, 4);
+                top = _mm512_permutex2var_epi16(first, tops, last);
+                bottom = _mm512_permutex2var_epi16(first, bottoms, last);
+            }
+            BlendPairsZ(top, bottom, key, across, down, even, odd);
         } else {
             __m512i texel;
             if constexpr (F == kPoint) {
                 __m512i x = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(u, 16), zero), maxU);
                 __m512i y = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(v, 16), zero), maxV);
-                texel = _mm512_mask_i32gather_epi32(zero, lanes, _mm512_add_epi32(_mm512_mullo_epi32(y, stride), x), tex, 4);
+                texel = inBlock ? PickFromBlock(block, x, y, 0)
+                                : _mm512_mask_i32gather_epi32(zero, lanes, _mm512_add_epi32(_mm512_mullo_epi32(y, stride), x), tex, 4);
             } else {
                 texel = _mm512_maskz_loadu_epi32(lanes, run + i);
             }
