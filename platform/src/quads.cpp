@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -64,7 +65,13 @@ struct Texture {
     // (first > last when none).
     std::vector<std::int32_t> firstShown, lastShown;
     bool anyShown = false;
+    // When no texel on the texture's rim shows: an octagon n . (u, v) <= outline[k] for the directions
+    // n of kOutlineNormals, around every sample position, bilinear or point, that can show a texel.
+    bool outlined = false;
+    double outline[8] = {};
 };
+
+constexpr int kOutlineNormals[8][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
 
 struct Quad {
     int sprite = 0;
@@ -226,10 +233,13 @@ inline void Shade(std::uint16_t* out, u64 s, unsigned alpha) {
     }
 }
 
+// Draws spans of one triangle: they step alike.
 template <int SF, int DF, int F>
-void DrawSpan(const Span& span, const Sampler& t, unsigned alpha) {
-    std::int32_t u = span.u, v = span.v;
-    for (int i = 0; i < span.count; ++i, u += span.du, v += span.dv) Shade<SF, DF>(span.out + i, Fetch<F>(t, u, v), alpha);
+void DrawSpans(const Span* spans, int n, const Sampler& t, unsigned alpha) {
+    for (const Span& span : std::span(spans, n)) {
+        std::int32_t u = span.u, v = span.v;
+        for (int i = 0; i < span.count; ++i, u += span.du, v += span.dv) Shade<SF, DF>(span.out + i, Fetch<F>(t, u, v), alpha);
+    }
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -349,56 +359,61 @@ AVX2_INLINE void ShadeX(std::uint16_t* out, __m256i even, __m256i odd, __m256i a
 }
 
 template <int SF, int DF, int F>
-AVX2_FN void DrawSpanAvx2(const Span& span, const Sampler& t, unsigned alpha) {
+AVX2_FN void DrawSpansAvx2(const Span* spans, int n, const Sampler& t, unsigned alpha) {
+    if (n == 0) return;
     const int* tex = reinterpret_cast<const int*>(t.texels);
-    const int* run = F == kRun ? tex + static_cast<std::ptrdiff_t>(span.v >> 16) * t.stride + (span.u >> 16) : nullptr;
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256i u = _mm256_add_epi32(_mm256_set1_epi32(span.u), _mm256_mullo_epi32(lane, _mm256_set1_epi32(span.du)));
-    __m256i v = _mm256_add_epi32(_mm256_set1_epi32(span.v), _mm256_mullo_epi32(lane, _mm256_set1_epi32(span.dv)));
-    const __m256i stepU = _mm256_slli_epi32(_mm256_set1_epi32(span.du), 3);
-    const __m256i stepV = _mm256_slli_epi32(_mm256_set1_epi32(span.dv), 3);
+    const __m256i laneU = _mm256_mullo_epi32(lane, _mm256_set1_epi32(spans->du));
+    const __m256i laneV = _mm256_mullo_epi32(lane, _mm256_set1_epi32(spans->dv));
+    const __m256i stepU = _mm256_slli_epi32(_mm256_set1_epi32(spans->du), 3);
+    const __m256i stepV = _mm256_slli_epi32(_mm256_set1_epi32(spans->dv), 3);
     const __m256i zero = _mm256_setzero_si256(), maxU = _mm256_set1_epi32(t.maxU), maxV = _mm256_set1_epi32(t.maxV);
     const __m256i stride = _mm256_set1_epi32(t.stride);
     const __m256i key = _mm256_set1_epi16(static_cast<short>(t.key)), full = _mm256_set1_epi32(255);
     const __m256i a = _mm256_set1_epi16(static_cast<short>(alpha)), ia = _mm256_set1_epi16(static_cast<short>(255 - alpha));
-    int i = 0;
-    for (; i + 8 <= span.count; i += 8, u = _mm256_add_epi32(u, stepU), v = _mm256_add_epi32(v, stepV)) {
-        __m256i even, odd;
-        if constexpr (F == kBilinear) {
-            __m256i cu = _mm256_min_epi32(_mm256_max_epi32(u, zero), maxU);
-            __m256i cv = _mm256_min_epi32(_mm256_max_epi32(v, zero), maxV);
-            __m256i idx = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(cv, 16), stride), _mm256_srli_epi32(cu, 16));
-            __m256i fu = _mm256_and_si256(_mm256_srli_epi32(cu, 8), full);
-            __m256i fv = _mm256_and_si256(_mm256_srli_epi32(cv, 8), full);
-            __m256i across = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), fu), _mm256_slli_epi32(fu, 16));
-            __m256i down = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), fv), _mm256_slli_epi32(fv, 16));
-            // Each pixel's four texels in one 64-bit read: (x, y), (x, y + 1), (x + 1, y), (x + 1, y + 1).
-            const long long* pairs = reinterpret_cast<const long long*>(tex);
-            __m256i first = _mm256_i32gather_epi64(pairs, _mm256_castsi256_si128(idx), 4);
-            __m256i last = _mm256_i32gather_epi64(pairs, _mm256_extracti128_si256(idx, 1), 4);
-            // Per pixel the top row's two texels, then the bottom row's; then the four tops, then the four bottoms.
-            const __m256i rows = _mm256_setr_epi8(0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 12, 13, 10, 11, 14, 15, 0, 1, 4, 5, 2, 3,
-                                                  6, 7, 8, 9, 12, 13, 10, 11, 14, 15);
-            const __m256i split = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
-            first = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(first, rows), split);
-            last = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(last, rows), split);
-            BlendPairsX(_mm256_permute2x128_si256(first, last, 0x20), _mm256_permute2x128_si256(first, last, 0x31), key,
-                        across, down, even, odd);
-        } else {
-            __m256i texel;
-            if constexpr (F == kPoint) {
-                __m256i x = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(u, 16), zero), maxU);
-                __m256i y = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(v, 16), zero), maxV);
-                texel = _mm256_i32gather_epi32(tex, _mm256_add_epi32(_mm256_mullo_epi32(y, stride), x), 4);
+    for (const Span& span : std::span(spans, n)) {
+        const int* run = F == kRun ? tex + static_cast<std::ptrdiff_t>(span.v >> 16) * t.stride + (span.u >> 16) : nullptr;
+        __m256i u = _mm256_add_epi32(_mm256_set1_epi32(span.u), laneU);
+        __m256i v = _mm256_add_epi32(_mm256_set1_epi32(span.v), laneV);
+        int i = 0;
+        for (; i + 8 <= span.count; i += 8, u = _mm256_add_epi32(u, stepU), v = _mm256_add_epi32(v, stepV)) {
+            __m256i even, odd;
+            if constexpr (F == kBilinear) {
+                __m256i cu = _mm256_min_epi32(_mm256_max_epi32(u, zero), maxU);
+                __m256i cv = _mm256_min_epi32(_mm256_max_epi32(v, zero), maxV);
+                __m256i idx = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(cv, 16), stride), _mm256_srli_epi32(cu, 16));
+                __m256i fu = _mm256_and_si256(_mm256_srli_epi32(cu, 8), full);
+                __m256i fv = _mm256_and_si256(_mm256_srli_epi32(cv, 8), full);
+                __m256i across = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), fu), _mm256_slli_epi32(fu, 16));
+                __m256i down = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), fv), _mm256_slli_epi32(fv, 16));
+                // Each pixel's four texels in one 64-bit read: (x, y), (x, y + 1), (x + 1, y), (x + 1, y + 1).
+                const long long* pairs = reinterpret_cast<const long long*>(tex);
+                __m256i first = _mm256_i32gather_epi64(pairs, _mm256_castsi256_si128(idx), 4);
+                __m256i last = _mm256_i32gather_epi64(pairs, _mm256_extracti128_si256(idx, 1), 4);
+                // Per pixel the top row's two texels, then the bottom row's; then the four tops, then the four bottoms.
+                const __m256i rows = _mm256_setr_epi8(0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 12, 13, 10, 11, 14, 15, 0, 1, 4, 5, 2, 3,
+                                                      6, 7, 8, 9, 12, 13, 10, 11, 14, 15);
+                const __m256i split = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+                first = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(first, rows), split);
+                last = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(last, rows), split);
+                BlendPairsX(_mm256_permute2x128_si256(first, last, 0x20), _mm256_permute2x128_si256(first, last, 0x31), key,
+                            across, down, even, odd);
             } else {
-                texel = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run + i));
+                __m256i texel;
+                if constexpr (F == kPoint) {
+                    __m256i x = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(u, 16), zero), maxU);
+                    __m256i y = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(v, 16), zero), maxV);
+                    texel = _mm256_i32gather_epi32(tex, _mm256_add_epi32(_mm256_mullo_epi32(y, stride), x), 4);
+                } else {
+                    texel = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run + i));
+                }
+                SplitX(texel, key, even, odd);
             }
-            SplitX(texel, key, even, odd);
+            ShadeX<SF, DF>(span.out + i, even, odd, a, ia);
         }
-        ShadeX<SF, DF>(span.out + i, even, odd, a, ia);
+        std::int32_t pu = span.u + span.du * i, pv = span.v + span.dv * i;
+        for (; i < span.count; ++i, pu += span.du, pv += span.dv) Shade<SF, DF>(span.out + i, Fetch<F>(t, pu, pv), alpha);
     }
-    std::int32_t pu = span.u + span.du * i, pv = span.v + span.dv * i;
-    for (; i < span.count; ++i, pu += span.du, pv += span.dv) Shade<SF, DF>(span.out + i, Fetch<F>(t, pu, pv), alpha);
 }
 
 // Sixteen pixels at a time with AVX-512, the span's last few under a mask. The bilinear fetch takes
@@ -558,14 +573,15 @@ AVX512_INLINE __m512i PickFromBlock(const Block& b, __m512i x, __m512i y, int ne
 }
 
 template <int SF, int DF, int F>
-AVX512_FN void DrawSpanAvx512(const Span& span, const Sampler& t, unsigned alpha) {
+AVX512_FN void DrawSpansAvx512(const Span* spans, int n, const Sampler& t, unsigned alpha) {
+    if (n == 0) return;
+    const std::int32_t du = spans->du, dv = spans->dv;
     const int* tex = reinterpret_cast<const int*>(t.texels);
-    const int* run = F == kRun ? tex + static_cast<std::ptrdiff_t>(span.v >> 16) * t.stride + (span.u >> 16) : nullptr;
     const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    __m512i u = _mm512_add_epi32(_mm512_set1_epi32(span.u), _mm512_mullo_epi32(lane, _mm512_set1_epi32(span.du)));
-    __m512i v = _mm512_add_epi32(_mm512_set1_epi32(span.v), _mm512_mullo_epi32(lane, _mm512_set1_epi32(span.dv)));
-    const __m512i stepU = _mm512_slli_epi32(_mm512_set1_epi32(span.du), 4);
-    const __m512i stepV = _mm512_slli_epi32(_mm512_set1_epi32(span.dv), 4);
+    const __m512i laneU = _mm512_mullo_epi32(lane, _mm512_set1_epi32(du));
+    const __m512i laneV = _mm512_mullo_epi32(lane, _mm512_set1_epi32(dv));
+    const __m512i stepU = _mm512_slli_epi32(_mm512_set1_epi32(du), 4);
+    const __m512i stepV = _mm512_slli_epi32(_mm512_set1_epi32(dv), 4);
     const __m512i zero = _mm512_setzero_si512(), maxU = _mm512_set1_epi32(t.maxU), maxV = _mm512_set1_epi32(t.maxV);
     const __m512i stride = _mm512_set1_epi32(t.stride);
     const __m512i key = _mm512_set1_epi16(static_cast<short>(t.key)), full = _mm512_set1_epi32(255);
@@ -582,65 +598,70 @@ AVX512_FN void DrawSpanAvx512(const Span& span, const Sampler& t, unsigned alpha
     };
     // Sixteen pixels' texels span at least this many columns and rows: when no block holds that many,
     // no chunk of the span fits in one.
-    const std::int64_t fewestColumns = (15 * std::abs(std::int64_t{span.du}) >> 16) + 1 + (F == kBilinear ? 1 : 0);
-    const std::int64_t fewestRows = (15 * std::abs(std::int64_t{span.dv}) >> 16) + 1;
+    const std::int64_t fewestColumns = (15 * std::abs(std::int64_t{du}) >> 16) + 1 + (F == kBilinear ? 1 : 0);
+    const std::int64_t fewestRows = (15 * std::abs(std::int64_t{dv}) >> 16) + 1;
     const bool blocks = F != kRun && fewestColumns * fewestRows <= 32;
-    for (int i = 0; i < span.count; i += 16, u = _mm512_add_epi32(u, stepU), v = _mm512_add_epi32(v, stepV)) {
-        const int m = std::min(16, span.count - i);
-        const __mmask16 lanes = static_cast<__mmask16>((1u << m) - 1);
-        // Where these pixels' texels lie: along a span the coordinates move one way, so the ends tell.
-        Block block{};
-        bool inBlock = false;
-        if (blocks) {
-            const std::int64_t u0 = span.u + std::int64_t{span.du} * i, u1 = u0 + std::int64_t{span.du} * (m - 1);
-            const std::int64_t v0 = span.v + std::int64_t{span.dv} * i, v1 = v0 + std::int64_t{span.dv} * (m - 1);
-            const int x0 = texelOf(u0, t.maxU), x1 = texelOf(u1, t.maxU), y0 = texelOf(v0, t.maxV), y1 = texelOf(v1, t.maxV);
-            inBlock = ReadBlock(t, std::min(x0, x1), std::max(x0, x1), std::min(y0, y1), std::max(y0, y1),
-                                F == kBilinear ? 1 : 0, block);
-        }
-        __m512i even, odd;
-        if constexpr (F == kBilinear) {
-            __m512i cu = _mm512_min_epi32(_mm512_max_epi32(u, zero), maxU);
-            __m512i cv = _mm512_min_epi32(_mm512_max_epi32(v, zero), maxV);
-            __m512i x = _mm512_srli_epi32(cu, 16), y = _mm512_srli_epi32(cv, 16);
-            __m512i fu = _mm512_and_si512(_mm512_srli_epi32(cu, 8), full);
-            __m512i fv = _mm512_and_si512(_mm512_srli_epi32(cv, 8), full);
-            __m512i across = _mm512_or_si512(_mm512_sub_epi32(_mm512_set1_epi32(256), fu), _mm512_slli_epi32(fu, 16));
-            __m512i down = _mm512_or_si512(_mm512_sub_epi32(_mm512_set1_epi32(256), fv), _mm512_slli_epi32(fv, 16));
-            __m512i top, bottom;
-            if (inBlock) {
-                // The pairs (x, y) and (x + 1, y): each holds its texel and the one below.
-                const __m512i here = PickFromBlock(block, x, y, 0), next = PickFromBlock(block, x, y, 1);
-                top = _mm512_mask_blend_epi16(0xAAAAAAAA, here, _mm512_slli_epi32(next, 16));
-                bottom = _mm512_mask_blend_epi16(0xAAAAAAAA, _mm512_srli_epi32(here, 16), next);
-            } else {
-                // Each pixel's four texels in one 64-bit read: (x, y), (x, y + 1), (x + 1, y), (x + 1, y + 1).
-                __m512i idx = _mm512_add_epi32(_mm512_mullo_epi32(y, stride), x);
-                const __mmask8 low = static_cast<__mmask8>(lanes), high = static_cast<__mmask8>(lanes >> 8);
-                __m512i first = _mm512_mask_i32gather_epi64(zero, low, _mm512_castsi512_si256(idx), tex, 4);
-                __m512i last = _mm512_mask_i32gather_epi64(zero, high, _mm512_extracti32x8_epi32(idx, 1), tex, 4);
-                top = _mm512_permutex2var_epi16(first, tops, last);
-                bottom = _mm512_permutex2var_epi16(first, bottoms, last);
+    for (const Span& span : std::span(spans, n)) {
+        const int* run = F == kRun ? tex + static_cast<std::ptrdiff_t>(span.v >> 16) * t.stride + (span.u >> 16) : nullptr;
+        __m512i u = _mm512_add_epi32(_mm512_set1_epi32(span.u), laneU);
+        __m512i v = _mm512_add_epi32(_mm512_set1_epi32(span.v), laneV);
+        for (int i = 0; i < span.count; i += 16, u = _mm512_add_epi32(u, stepU), v = _mm512_add_epi32(v, stepV)) {
+            const int m = std::min(16, span.count - i);
+            const __mmask16 lanes = static_cast<__mmask16>((1u << m) - 1);
+            // Where these pixels' texels lie: along a span the coordinates move one way, so the ends tell.
+            Block block{};
+            bool inBlock = false;
+            if (blocks) {
+                const std::int64_t u0 = span.u + std::int64_t{span.du} * i, u1 = u0 + std::int64_t{span.du} * (m - 1);
+                const std::int64_t v0 = span.v + std::int64_t{span.dv} * i, v1 = v0 + std::int64_t{span.dv} * (m - 1);
+                const int x0 = texelOf(u0, t.maxU), x1 = texelOf(u1, t.maxU), y0 = texelOf(v0, t.maxV), y1 = texelOf(v1, t.maxV);
+                inBlock = ReadBlock(t, std::min(x0, x1), std::max(x0, x1), std::min(y0, y1), std::max(y0, y1),
+                                    F == kBilinear ? 1 : 0, block);
             }
-            BlendPairsZ(top, bottom, key, across, down, even, odd);
-        } else {
-            __m512i texel;
-            if constexpr (F == kPoint) {
-                __m512i x = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(u, 16), zero), maxU);
-                __m512i y = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(v, 16), zero), maxV);
-                texel = inBlock ? PickFromBlock(block, x, y, 0)
-                                : _mm512_mask_i32gather_epi32(zero, lanes, _mm512_add_epi32(_mm512_mullo_epi32(y, stride), x), tex, 4);
+            __m512i even, odd;
+            if constexpr (F == kBilinear) {
+                __m512i cu = _mm512_min_epi32(_mm512_max_epi32(u, zero), maxU);
+                __m512i cv = _mm512_min_epi32(_mm512_max_epi32(v, zero), maxV);
+                __m512i x = _mm512_srli_epi32(cu, 16), y = _mm512_srli_epi32(cv, 16);
+                __m512i fu = _mm512_and_si512(_mm512_srli_epi32(cu, 8), full);
+                __m512i fv = _mm512_and_si512(_mm512_srli_epi32(cv, 8), full);
+                __m512i across = _mm512_or_si512(_mm512_sub_epi32(_mm512_set1_epi32(256), fu), _mm512_slli_epi32(fu, 16));
+                __m512i down = _mm512_or_si512(_mm512_sub_epi32(_mm512_set1_epi32(256), fv), _mm512_slli_epi32(fv, 16));
+                __m512i top, bottom;
+                if (inBlock) {
+                    // The pairs (x, y) and (x + 1, y): each holds its texel and the one below.
+                    const __m512i here = PickFromBlock(block, x, y, 0), next = PickFromBlock(block, x, y, 1);
+                    top = _mm512_mask_blend_epi16(0xAAAAAAAA, here, _mm512_slli_epi32(next, 16));
+                    bottom = _mm512_mask_blend_epi16(0xAAAAAAAA, _mm512_srli_epi32(here, 16), next);
+                } else {
+                    // Each pixel's four texels in one 64-bit read: (x, y), (x, y + 1), (x + 1, y), (x + 1, y + 1).
+                    __m512i idx = _mm512_add_epi32(_mm512_mullo_epi32(y, stride), x);
+                    const __mmask8 low = static_cast<__mmask8>(lanes), high = static_cast<__mmask8>(lanes >> 8);
+                    __m512i first = _mm512_mask_i32gather_epi64(zero, low, _mm512_castsi512_si256(idx), tex, 4);
+                    __m512i last = _mm512_mask_i32gather_epi64(zero, high, _mm512_extracti32x8_epi32(idx, 1), tex, 4);
+                    top = _mm512_permutex2var_epi16(first, tops, last);
+                    bottom = _mm512_permutex2var_epi16(first, bottoms, last);
+                }
+                BlendPairsZ(top, bottom, key, across, down, even, odd);
             } else {
-                texel = _mm512_maskz_loadu_epi32(lanes, run + i);
+                __m512i texel;
+                if constexpr (F == kPoint) {
+                    __m512i x = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(u, 16), zero), maxU);
+                    __m512i y = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(v, 16), zero), maxV);
+                    texel = inBlock ? PickFromBlock(block, x, y, 0)
+                                    : _mm512_mask_i32gather_epi32(zero, lanes, _mm512_add_epi32(_mm512_mullo_epi32(y, stride), x), tex, 4);
+                } else {
+                    texel = _mm512_maskz_loadu_epi32(lanes, run + i);
+                }
+                SplitZ(texel, key, even, odd);
             }
-            SplitZ(texel, key, even, odd);
+            ShadeZ<SF, DF>(span.out + i, even, odd, a, ia, lanes);
         }
-        ShadeZ<SF, DF>(span.out + i, even, odd, a, ia, lanes);
     }
 }
 #endif
 
-using SpanFn = void (*)(const Span&, const Sampler&, unsigned);
+using SpanFn = void (*)(const Span* spans, int n, const Sampler&, unsigned alpha);
 
 constexpr int FactorIndex(int f) { return f == kSrcColor ? 0 : f - 4; }  // 3,5,6,7,8,9 -> 0,1..5
 constexpr int kFactorOf[6] = {kSrcColor, kSrcAlpha, kInvSrcAlpha, kDestAlpha, kInvDestAlpha, kDestColor};
@@ -649,10 +670,10 @@ template <int I, plat::DrawPath Path>
 constexpr SpanFn MakeEntry() {
     constexpr int sf = kFactorOf[(I / kFetchings) / 6], df = kFactorOf[(I / kFetchings) % 6], f = I % kFetchings;
 #ifdef QUADS_HAVE_VECTOR
-    if constexpr (Path == plat::DrawPath::Avx2) return &DrawSpanAvx2<sf, df, f>;
-    if constexpr (Path == plat::DrawPath::Avx512) return &DrawSpanAvx512<sf, df, f>;
+    if constexpr (Path == plat::DrawPath::Avx2) return &DrawSpansAvx2<sf, df, f>;
+    if constexpr (Path == plat::DrawPath::Avx512) return &DrawSpansAvx512<sf, df, f>;
 #endif
-    return &DrawSpan<sf, df, f>;
+    return &DrawSpans<sf, df, f>;
 }
 template <plat::DrawPath Path, std::size_t... I>
 constexpr std::array<SpanFn, sizeof...(I)> MakeTable(std::index_sequence<I...>) {
@@ -706,6 +727,22 @@ bool RefreshTexture(Texture& tex, const plat::Sprite& sprite) {
         tex.firstShown[y] = first;
         tex.lastShown[y] = last;
         tex.anyShown = tex.anyShown || last >= 0;
+    }
+    // A bilinear sample at (u, v) blends the texels from (floor u, floor v) to one more each way, so
+    // texel (x, y) can show at positions from (x - 1, y - 1) to (x + 1, y + 1); a point sample shows
+    // it from (x, y) to (x + 1, y + 1). Samples outside the texture are clamped to its rim, which
+    // must then show nothing.
+    bool rimShows = tex.firstShown[0] <= w || tex.firstShown[h - 1] <= w;
+    for (int y = 0; y < h; ++y) rimShows = rimShows || tex.firstShown[y] == 0 || tex.lastShown[y] >= w - 1;
+    tex.outlined = tex.anyShown && !rimShows;
+    std::fill(std::begin(tex.outline), std::end(tex.outline), -1e300);
+    for (int y = 0; y < h && tex.outlined; ++y) {
+        if (tex.firstShown[y] > tex.lastShown[y]) continue;
+        const int xs[2] = {tex.firstShown[y] - 1, tex.lastShown[y] + 1}, ys[2] = {y - 1, y + 1};
+        for (int k = 0; k < 8; ++k)
+            for (int x : xs)
+                for (int yy : ys)
+                    tex.outline[k] = std::max(tex.outline[k], double(kOutlineNormals[k][0] * x + kOutlineNormals[k][1] * yy));
     }
     return true;
 }
@@ -779,14 +816,54 @@ struct Axis {
     }
 };
 
+// How fast a triangle's spans cross the sides of an outline.
+struct OutlineSteps {
+    double inverse[8];  // 1 / (n . (du, dv)) per side, 0 where the spans run along it
+};
+OutlineSteps StepsAcross(std::int32_t du, std::int32_t dv) {
+    OutlineSteps o;
+    for (int k = 0; k < 8; ++k) {
+        const double step = (kOutlineNormals[k][0] * static_cast<double>(du) + kOutlineNormals[k][1] * static_cast<double>(dv)) / 65536.0;
+        o.inverse[k] = step == 0 ? 0 : 1 / step;
+    }
+    return o;
+}
+
+// A turned span crosses rows: keep the pixels whose sample positions lie inside the texture's outline,
+// and one more at each end against rounding. Short spans are drawn whole: looking costs more there.
+constexpr int kShortSpan = 32;
+bool TrimToOutline(Span& span, const Texture& tex, const OutlineSteps& steps) {
+    if (!tex.outlined || span.count < kShortSpan) return true;
+    const double u = span.u / 65536.0, v = span.v / 65536.0;
+    double lo = 0, hi = span.count - 1;
+    for (int k = 0; k < 8; ++k) {
+        // Pixel i is inside this side while room - i * step >= 0.
+        const double room = tex.outline[k] - (kOutlineNormals[k][0] * u + kOutlineNormals[k][1] * v);
+        const double at = room * steps.inverse[k];
+        if (steps.inverse[k] > 0) {
+            hi = std::min(hi, at);
+        } else if (steps.inverse[k] < 0) {
+            lo = std::max(lo, at);
+        } else if (room < 0) {
+            return false;
+        }
+    }
+    if (!(lo <= hi)) return false;
+    const int first = std::max(0, static_cast<int>(std::ceil(lo)) - 1);
+    const int end = std::min(span.count, static_cast<int>(std::floor(hi)) + 2);
+    if (first >= end) return false;
+    span.count = end;
+    SkipPixels(span, first);
+    return true;
+}
+
 // Narrows a span to the pixels that may show a texel that is not key: the pixels cut off at either
 // end sample key texels only, which leave the screen as it was. False when nothing is left.
-bool TrimKeyEnds(Span& span, const Texture& tex, const Sampler& t, bool bilinear) {
+bool TrimKeyEnds(Span& span, const Texture& tex, const Sampler& t, bool bilinear, const OutlineSteps& steps) {
     const int reach = bilinear ? 1 : 0;  // bilinear sampling also reads the next column and row
     const Axis across{span.u, span.du, t.maxU, bilinear};
+    if (span.dv != 0) return TrimToOutline(span, tex, steps);
     // An upright span samples one row (two when bilinear): keep the columns where its texels show.
-    // A turned one crosses rows; finding its ends costs more than drawing the key texels there.
-    if (span.dv != 0) return true;
     const int y = bilinear ? std::clamp(span.v, 0, t.maxV) >> 16 : std::clamp(span.v >> 16, 0, t.maxV);
     const int lo = std::min(tex.firstShown[y], tex.firstShown[y + reach]);
     const int hi = std::max(tex.lastShown[y], tex.lastShown[y + reach]);
@@ -843,6 +920,9 @@ void DrawTriangle(Vertex a, Vertex b, Vertex c, const Texture& tex, const Sample
     constexpr double kFixed = 65536.0;
     std::int32_t du = static_cast<std::int32_t>(RoundHalfAway(dudx * kFixed));
     std::int32_t dv = static_cast<std::int32_t>(RoundHalfAway(dvdx * kFixed));
+    const OutlineSteps steps = StepsAcross(du, dv);
+    Span sampled[plat::kScreenHeight], runs[plat::kScreenHeight];
+    int sampledCount = 0, runCount = 0;
     for (int y = y0; y < y1; ++y) {
         double yc = y + 0.5;
         double xLong = EdgeX(a, c, yc);
@@ -860,20 +940,28 @@ void DrawTriangle(Vertex a, Vertex b, Vertex c, const Texture& tex, const Sample
         double uEnd = u + (xe - xs - 1) * dudx, vEnd = v + (xe - xs - 1) * dvdx;
         auto inRange = [](double t) { return t >= -kSlack && t <= kMaxTextureSide + kSlack; };
         if (!inRange(u) || !inRange(v) || !inRange(uEnd) || !inRange(vEnd)) continue;
-        Span span{buffer + y * plat::kScreenWidth + xs, xe - xs, static_cast<std::int32_t>(RoundHalfAway(u * kFixed)),
-                  static_cast<std::int32_t>(RoundHalfAway(v * kFixed)), du, dv};
-        // The same span, less the pixels outside the clip rectangle and the key texels at its ends.
+        // The same span, less the pixels outside the clip rectangle and the key texels at its ends;
+        // made in place, as copying a span just written stalls the processor.
         int from = std::max(xs, clip.left), to = std::min(xe, clip.right);
         if (from >= to) continue;
-        span.count = to - xs;
+        Span& span = sampled[sampledCount];
+        span = Span{buffer + y * plat::kScreenWidth + xs, to - xs, static_cast<std::int32_t>(RoundHalfAway(u * kFixed)),
+                    static_cast<std::int32_t>(RoundHalfAway(v * kFixed)), du, dv};
         SkipPixels(span, from - xs);
         if (!shortcuts) {
-            drawSpan(span, t, alpha);
+            ++sampledCount;
             continue;
         }
-        if (!TrimKeyEnds(span, tex, t, bilinear)) continue;
-        (IsRun(span, t, bilinear) ? drawRun : drawSpan)(span, t, alpha);
+        if (!TrimKeyEnds(span, tex, t, bilinear, steps)) continue;
+        if (IsRun(span, t, bilinear)) {
+            runs[runCount++] = span;
+        } else {
+            ++sampledCount;
+        }
     }
+    // The spans lie on rows of their own, so their order does not matter.
+    drawSpan(sampled, sampledCount, t, alpha);
+    drawRun(runs, runCount, t, alpha);
 }
 
 void SetUpright(Quad& q) {

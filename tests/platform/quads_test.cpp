@@ -489,18 +489,43 @@ TEST_F(Quads, EveryPathDrawsTheSamePixels) {
     if (compared == 0) GTEST_SKIP() << "no vector path on this processor";
 }
 
+// Glows: a ring of texels inside a key rim and around a key middle, turned and scaled every way.
+std::vector<std::uint16_t> GlowScene(const Rect* = nullptr) {
+    const auto noise = Noise();
+    std::copy(noise.begin(), noise.end(), plat::BackBuffer());
+    BeginQuadScene();
+    SetQuadBlendFactors(5, 7);
+    for (int i = 0; i < 60; ++i) {
+        SetQuadFiltering(i % 2);
+        const float size = 6.0f + static_cast<float>((i * 37) % 150) * 0.5f;
+        ResizeQuad(2, size * 1.3f, size * (i % 3 == 0 ? 0.6f : 1.0f));
+        RotateQuad(2, i * 23.3f, 0);
+        DrawQuad(2, (i % 10) * 80.0f + i * 0.37f, (i / 10) * 100.0f + i * 0.61f, 120 + i * 2);
+    }
+    EndQuadScene();
+    SetQuadFiltering(0);
+    return Snapshot();
+}
+
 // Leaving out the key texels at the ends of spans and drawing one-to-one rows as runs change no pixel.
 TEST_F(Quads, ShortcutsChangeNoPixel) {
     MakeKeyedTexture(1);
+    MakeTexture(2, 31, 24, [](int x, int y) {
+        const double dx = (x - 15.2) / 14.0, dy = (y - 11.6) / 10.5, r = dx * dx + dy * dy;
+        if (r >= 1.0 || r < 0.15 || (x == 20 && y < 12)) return std::uint16_t{0};
+        return static_cast<std::uint16_t>(Pattern(x, y) | 0x0821);
+    });
     for (plat::DrawPath path : {plat::DrawPath::Scalar, plat::DrawPath::Avx512}) {
         plat::SetDrawPath(path);
-        plat::SetQuadShortcuts(false);
-        const auto plain = BusyScene();
-        plat::SetQuadShortcuts(true);
-        const auto shortcut = BusyScene();
-        int differ = 0;
-        for (int i = 0; i < W * H; ++i) differ += plain[i] != shortcut[i];
-        EXPECT_EQ(differ, 0) << "path " << static_cast<int>(plat::CurrentDrawPath());
+        for (auto scene : {BusyScene, GlowScene}) {
+            plat::SetQuadShortcuts(false);
+            const auto plain = scene(nullptr);
+            plat::SetQuadShortcuts(true);
+            const auto shortcut = scene(nullptr);
+            int differ = 0;
+            for (int i = 0; i < W * H; ++i) differ += plain[i] != shortcut[i];
+            EXPECT_EQ(differ, 0) << "path " << static_cast<int>(plat::CurrentDrawPath());
+        }
     }
 }
 
