@@ -849,8 +849,9 @@ bool TrimToOutline(Span& span, const Texture& tex, const OutlineSteps& steps) {
         }
     }
     if (!(lo <= hi)) return false;
-    const int first = std::max(0, static_cast<int>(std::ceil(lo)) - 1);
-    const int end = std::min(span.count, static_cast<int>(std::floor(hi)) + 2);
+    // Here 0 <= lo <= hi < count: truncation rounds down.
+    const int first = std::max(0, static_cast<int>(lo) - 1);
+    const int end = std::min(span.count, static_cast<int>(hi) + 2);
     if (first >= end) return false;
     span.count = end;
     SkipPixels(span, first);
@@ -882,6 +883,30 @@ bool IsRun(const Span& span, const Sampler& t, bool bilinear) {
     std::int32_t last = span.u + (span.count - 1) * kOneTexel;
     if (bilinear) return ((span.u | span.v) & 0xFF00) == 0 && span.u >= 0 && last <= t.maxU && span.v >= 0 && span.v <= t.maxV;
     return span.u >= 0 && (last >> 16) <= t.maxU && span.v >= 0 && (span.v >> 16) <= t.maxV;
+}
+
+// The rows whose samples can reach the texture's outline: its corners taken back to the screen by the
+// inverse of the sampling map. The outline is widened by a quarter texel and the rows by one against
+// rounding. `first` and `end` are only narrowed.
+void RowsInOutline(const Texture& tex, const Vertex& a, double dudx, double dudy, double dvdx, double dvdy,
+                   double offset, int& first, int& end) {
+    const double det = dudx * dvdy - dudy * dvdx;
+    if (!tex.outlined || !(std::fabs(det) > 1e-12)) return;
+    double top = 1e300, bottom = -1e300;
+    for (int k = 0; k < 8; ++k) {
+        const int* n = kOutlineNormals[k];
+        const int* m = kOutlineNormals[(k + 1) % 8];
+        const double h = tex.outline[k] + 0.25, g = tex.outline[(k + 1) % 8] + 0.25;
+        const double cross = n[0] * m[1] - m[0] * n[1];
+        const double u = (h * m[1] - g * n[1]) / cross - (a.u - offset);
+        const double v = (n[0] * g - m[0] * h) / cross - (a.v - offset);
+        const double y = a.y + (dudx * v - dvdx * u) / det;  // the row centre where the sample is (u, v)
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    if (!(top > -1e7 && bottom < 1e7)) return;
+    first = std::max(first, static_cast<int>(std::ceil(top - 1.5)));
+    end = std::min(end, static_cast<int>(std::floor(bottom + 1.5)) + 1);
 }
 
 void DrawTriangle(Vertex a, Vertex b, Vertex c, const Texture& tex, const Sampler& point, const Sampler& linear,
@@ -916,6 +941,7 @@ void DrawTriangle(Vertex a, Vertex b, Vertex c, const Texture& tex, const Sample
     int y1 = static_cast<int>(std::clamp(std::ceil(c.y - 0.5), 0.0, double(plat::kScreenHeight)));
     y0 = std::max(y0, clip.top);
     y1 = std::min(y1, clip.bottom);
+    if (shortcuts) RowsInOutline(tex, a, dudx, dudy, dvdx, dvdy, offset, y0, y1);
     std::uint16_t* buffer = plat::BackBuffer();
     constexpr double kFixed = 65536.0;
     std::int32_t du = static_cast<std::int32_t>(RoundHalfAway(dudx * kFixed));
