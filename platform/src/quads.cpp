@@ -816,15 +816,29 @@ struct Axis {
     }
 };
 
-// How fast a triangle's spans cross the sides of an outline.
-struct OutlineSteps {
-    double inverse[8];  // 1 / (n . (du, dv)) per side, 0 where the spans run along it
+// A texture's outline as a triangle's spans cross it: pixel i of a span starting at (u, v) is inside
+// a side while limit - (nu u + nv v) - i * step >= 0; sides with a positive step end the inside,
+// sides with a negative one begin it, and sides the spans run along hold for all of a span or none.
+struct OutlineCrossing {
+    struct Side {
+        double nu, nv, limit, inverse;  // inverse = 1 / step
+    };
+    Side ends[8], begins[8], along[8];
+    int endCount = 0, beginCount = 0, alongCount = 0;
 };
-OutlineSteps StepsAcross(std::int32_t du, std::int32_t dv) {
-    OutlineSteps o;
-    for (int k = 0; k < 8; ++k) {
-        const double step = (kOutlineNormals[k][0] * static_cast<double>(du) + kOutlineNormals[k][1] * static_cast<double>(dv)) / 65536.0;
-        o.inverse[k] = step == 0 ? 0 : 1 / step;
+OutlineCrossing CrossOutline(const Texture& tex, std::int32_t du, std::int32_t dv) {
+    OutlineCrossing o;
+    for (int k = 0; k < 8 && tex.outlined; ++k) {
+        const double nu = kOutlineNormals[k][0], nv = kOutlineNormals[k][1];
+        const double step = (nu * du + nv * dv) / 65536.0;
+        const OutlineCrossing::Side side{nu, nv, tex.outline[k], step == 0 ? 0 : 1 / step};
+        if (step > 0) {
+            o.ends[o.endCount++] = side;
+        } else if (step < 0) {
+            o.begins[o.beginCount++] = side;
+        } else {
+            o.along[o.alongCount++] = side;
+        }
     }
     return o;
 }
@@ -832,38 +846,31 @@ OutlineSteps StepsAcross(std::int32_t du, std::int32_t dv) {
 // A turned span crosses rows: keep the pixels whose sample positions lie inside the texture's outline,
 // and one more at each end against rounding. Short spans are drawn whole: looking costs more there.
 constexpr int kShortSpan = 32;
-bool TrimToOutline(Span& span, const Texture& tex, const OutlineSteps& steps) {
+bool TrimToOutline(Span& span, const Texture& tex, const OutlineCrossing& o) {
     if (!tex.outlined || span.count < kShortSpan) return true;
     const double u = span.u / 65536.0, v = span.v / 65536.0;
+    auto room = [&](const OutlineCrossing::Side& s) { return s.limit - (s.nu * u + s.nv * v); };
     double lo = 0, hi = span.count - 1;
-    for (int k = 0; k < 8; ++k) {
-        // Pixel i is inside this side while room - i * step >= 0.
-        const double room = tex.outline[k] - (kOutlineNormals[k][0] * u + kOutlineNormals[k][1] * v);
-        const double at = room * steps.inverse[k];
-        if (steps.inverse[k] > 0) {
-            hi = std::min(hi, at);
-        } else if (steps.inverse[k] < 0) {
-            lo = std::max(lo, at);
-        } else if (room < 0) {
-            return false;
-        }
-    }
+    for (int k = 0; k < o.endCount; ++k) hi = std::min(hi, room(o.ends[k]) * o.ends[k].inverse);
+    for (int k = 0; k < o.beginCount; ++k) lo = std::max(lo, room(o.begins[k]) * o.begins[k].inverse);
+    for (int k = 0; k < o.alongCount; ++k)
+        if (room(o.along[k]) < 0) return false;
     if (!(lo <= hi)) return false;
     // Here 0 <= lo <= hi < count: truncation rounds down.
     const int first = std::max(0, static_cast<int>(lo) - 1);
     const int end = std::min(span.count, static_cast<int>(hi) + 2);
     if (first >= end) return false;
     span.count = end;
-    SkipPixels(span, first);
+    if (first > 0) SkipPixels(span, first);
     return true;
 }
 
 // Narrows a span to the pixels that may show a texel that is not key: the pixels cut off at either
 // end sample key texels only, which leave the screen as it was. False when nothing is left.
-bool TrimKeyEnds(Span& span, const Texture& tex, const Sampler& t, bool bilinear, const OutlineSteps& steps) {
+bool TrimKeyEnds(Span& span, const Texture& tex, const Sampler& t, bool bilinear, const OutlineCrossing& outline) {
     const int reach = bilinear ? 1 : 0;  // bilinear sampling also reads the next column and row
     const Axis across{span.u, span.du, t.maxU, bilinear};
-    if (span.dv != 0) return TrimToOutline(span, tex, steps);
+    if (span.dv != 0) return TrimToOutline(span, tex, outline);
     // An upright span samples one row (two when bilinear): keep the columns where its texels show.
     const int y = bilinear ? std::clamp(span.v, 0, t.maxV) >> 16 : std::clamp(span.v >> 16, 0, t.maxV);
     const int lo = std::min(tex.firstShown[y], tex.firstShown[y + reach]);
@@ -946,7 +953,7 @@ void DrawTriangle(Vertex a, Vertex b, Vertex c, const Texture& tex, const Sample
     constexpr double kFixed = 65536.0;
     std::int32_t du = static_cast<std::int32_t>(RoundHalfAway(dudx * kFixed));
     std::int32_t dv = static_cast<std::int32_t>(RoundHalfAway(dvdx * kFixed));
-    const OutlineSteps steps = StepsAcross(du, dv);
+    const OutlineCrossing outline = CrossOutline(tex, du, dv);
     Span sampled[plat::kScreenHeight], runs[plat::kScreenHeight];
     int sampledCount = 0, runCount = 0;
     for (int y = y0; y < y1; ++y) {
@@ -973,12 +980,12 @@ void DrawTriangle(Vertex a, Vertex b, Vertex c, const Texture& tex, const Sample
         Span& span = sampled[sampledCount];
         span = Span{buffer + y * plat::kScreenWidth + xs, to - xs, static_cast<std::int32_t>(RoundHalfAway(u * kFixed)),
                     static_cast<std::int32_t>(RoundHalfAway(v * kFixed)), du, dv};
-        SkipPixels(span, from - xs);
+        if (from > xs) SkipPixels(span, from - xs);
         if (!shortcuts) {
             ++sampledCount;
             continue;
         }
-        if (!TrimKeyEnds(span, tex, t, bilinear, steps)) continue;
+        if (!TrimKeyEnds(span, tex, t, bilinear, outline)) continue;
         if (IsRun(span, t, bilinear)) {
             runs[runCount++] = span;
         } else {
