@@ -13,10 +13,8 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <unordered_map>
 #include <utility>
@@ -141,7 +139,7 @@ inline u64 Unpack(std::uint16_t p) {
 inline std::uint16_t Pack(u64 x) {
     return static_cast<std::uint16_t>(((x >> 24) & 0xF800) | ((x >> 13) & 0x07E0) | ((x >> 3) & 0x001F));
 }
-// A texel's four lanes: a key texel is black with coverage 0.
+// The four lanes of the pixel in the low half of a texel pair: a key pixel is black with coverage 0.
 inline u64 Lanes(std::uint32_t texel, std::uint16_t key) {
     std::uint16_t p = static_cast<std::uint16_t>(texel);
     return p == key ? 0 : Unpack(p) | (u64{255} << 48);
@@ -233,20 +231,21 @@ inline void Shade(std::uint16_t* out, u64 s, unsigned alpha) {
     }
 }
 
-// Draws spans of one triangle: they step alike.
+// Draws the spans of one triangle (they step alike), pixel by pixel.
 template <int SF, int DF, int F>
 void DrawSpans(const Span* spans, int n, const Sampler& t, unsigned alpha) {
     for (const Span& span : std::span(spans, n)) {
         std::int32_t u = span.u, v = span.v;
-        for (int i = 0; i < span.count; ++i, u += span.du, v += span.dv) Shade<SF, DF>(span.out + i, Fetch<F>(t, u, v), alpha);
+        for (int i = 0; i < span.count; ++i, u += span.du, v += span.dv)
+            Shade<SF, DF>(span.out + i, Fetch<F>(t, u, v), alpha);
     }
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define QUADS_HAVE_VECTOR 1
-// Channels sit in 16-bit lanes, two per 32-bit pixel lane: "even" holds red (high) and blue (low),
-// "odd" holds coverage (high) and green (low). Every step computes exactly what Fetch and Shade
-// compute, so all paths give the same pixels.
+// Eight pixels at a time with AVX2. Channels sit in 16-bit lanes, two per 32-bit pixel lane: "even"
+// holds red (high) and blue (low), "odd" holds coverage (high) and green (low). Every step computes
+// exactly what Fetch and Shade compute, so all paths give the same pixels.
 #define AVX2_FN __attribute__((target("avx2")))
 #define AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
 
@@ -278,7 +277,8 @@ struct ChannelsX {
 AVX2_INLINE ChannelsX WidenX(__m256i t, __m256i key) {
     const __m256i isKey = _mm256_cmpeq_epi16(t, key);
     auto widen = [&](__m256i c, int bits) AVX2_FN {
-        return _mm256_andnot_si256(isKey, _mm256_or_si256(_mm256_slli_epi16(c, 8 - bits), _mm256_srli_epi16(c, 2 * bits - 8)));
+        const __m256i wide = _mm256_or_si256(_mm256_slli_epi16(c, 8 - bits), _mm256_srli_epi16(c, 2 * bits - 8));
+        return _mm256_andnot_si256(isKey, wide);
     };
     return {widen(_mm256_and_si256(t, _mm256_set1_epi16(31)), 5),
             widen(_mm256_and_si256(_mm256_srli_epi16(t, 5), _mm256_set1_epi16(63)), 6),
@@ -294,8 +294,8 @@ AVX2_INLINE void SplitX(__m256i t, __m256i key, __m256i& even, __m256i& odd) {
 // Bilinear blending of the pairs in `top` (texels (x, y) low, (x + 1, y) high) and `bottom`
 // (the same one row down) with weights w = (256 - f) | f << 16 across and down, channel by channel:
 // (a (256 - f) + b f) >> 8, as Fetch computes it.
-AVX2_INLINE void BlendPairsX(__m256i top, __m256i bottom, __m256i key, __m256i across, __m256i down, __m256i& even,
-                                __m256i& odd) {
+AVX2_INLINE void BlendPairsX(__m256i top, __m256i bottom, __m256i key, __m256i across, __m256i down,
+                             __m256i& even, __m256i& odd) {
     const ChannelsX t = WidenX(top, key), b = WidenX(bottom, key);
     auto lerp = [&](__m256i upper, __m256i lower) AVX2_FN {
         __m256i rows = _mm256_or_si256(_mm256_srli_epi32(_mm256_madd_epi16(upper, across), 8),
@@ -326,7 +326,8 @@ AVX2_INLINE void ShadeX(std::uint16_t* out, __m256i even, __m256i odd, __m256i a
         auto undo = [&](__m256i c) AVX2_FN {
             return _mm256_min_epu32(_mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(c, r), round), 16), full);
         };
-        even = _mm256_or_si256(_mm256_slli_epi32(undo(_mm256_srli_epi32(even, 16)), 16), undo(_mm256_and_si256(even, full)));
+        even = _mm256_or_si256(_mm256_slli_epi32(undo(_mm256_srli_epi32(even, 16)), 16),
+                               undo(_mm256_and_si256(even, full)));
         odd = undo(odd);
     }
     __m256i d = zero, dE = zero, g8 = zero;
@@ -370,9 +371,11 @@ AVX2_FN void DrawSpansAvx2(const Span* spans, int n, const Sampler& t, unsigned 
     const __m256i zero = _mm256_setzero_si256(), maxU = _mm256_set1_epi32(t.maxU), maxV = _mm256_set1_epi32(t.maxV);
     const __m256i stride = _mm256_set1_epi32(t.stride);
     const __m256i key = _mm256_set1_epi16(static_cast<short>(t.key)), full = _mm256_set1_epi32(255);
-    const __m256i a = _mm256_set1_epi16(static_cast<short>(alpha)), ia = _mm256_set1_epi16(static_cast<short>(255 - alpha));
+    const __m256i a = _mm256_set1_epi16(static_cast<short>(alpha));
+    const __m256i ia = _mm256_set1_epi16(static_cast<short>(255 - alpha));
     for (const Span& span : std::span(spans, n)) {
-        const int* run = F == kRun ? tex + static_cast<std::ptrdiff_t>(span.v >> 16) * t.stride + (span.u >> 16) : nullptr;
+        const int* run = F == kRun ? tex + static_cast<std::ptrdiff_t>(span.v >> 16) * t.stride + (span.u >> 16)
+                                   : nullptr;
         __m256i u = _mm256_add_epi32(_mm256_set1_epi32(span.u), laneU);
         __m256i v = _mm256_add_epi32(_mm256_set1_epi32(span.v), laneV);
         int i = 0;
@@ -381,7 +384,8 @@ AVX2_FN void DrawSpansAvx2(const Span* spans, int n, const Sampler& t, unsigned 
             if constexpr (F == kBilinear) {
                 __m256i cu = _mm256_min_epi32(_mm256_max_epi32(u, zero), maxU);
                 __m256i cv = _mm256_min_epi32(_mm256_max_epi32(v, zero), maxV);
-                __m256i idx = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(cv, 16), stride), _mm256_srli_epi32(cu, 16));
+                __m256i idx = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(cv, 16), stride),
+                                               _mm256_srli_epi32(cu, 16));
                 __m256i fu = _mm256_and_si256(_mm256_srli_epi32(cu, 8), full);
                 __m256i fv = _mm256_and_si256(_mm256_srli_epi32(cv, 8), full);
                 __m256i across = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), fu), _mm256_slli_epi32(fu, 16));
@@ -390,14 +394,15 @@ AVX2_FN void DrawSpansAvx2(const Span* spans, int n, const Sampler& t, unsigned 
                 const long long* pairs = reinterpret_cast<const long long*>(tex);
                 __m256i first = _mm256_i32gather_epi64(pairs, _mm256_castsi256_si128(idx), 4);
                 __m256i last = _mm256_i32gather_epi64(pairs, _mm256_extracti128_si256(idx, 1), 4);
-                // Per pixel the top row's two texels, then the bottom row's; then the four tops, then the four bottoms.
-                const __m256i rows = _mm256_setr_epi8(0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 12, 13, 10, 11, 14, 15, 0, 1, 4, 5, 2, 3,
-                                                      6, 7, 8, 9, 12, 13, 10, 11, 14, 15);
+                // Per pixel the top row's two texels, then the bottom row's; then the four tops, then the
+                // four bottoms.
+                const __m256i rows = _mm256_setr_epi8(0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 12, 13, 10, 11, 14, 15, 0, 1, 4, 5,
+                                                      2, 3, 6, 7, 8, 9, 12, 13, 10, 11, 14, 15);
                 const __m256i split = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
                 first = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(first, rows), split);
                 last = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(last, rows), split);
-                BlendPairsX(_mm256_permute2x128_si256(first, last, 0x20), _mm256_permute2x128_si256(first, last, 0x31), key,
-                            across, down, even, odd);
+                BlendPairsX(_mm256_permute2x128_si256(first, last, 0x20), _mm256_permute2x128_si256(first, last, 0x31),
+                            key, across, down, even, odd);
             } else {
                 __m256i texel;
                 if constexpr (F == kPoint) {
@@ -412,12 +417,12 @@ AVX2_FN void DrawSpansAvx2(const Span* spans, int n, const Sampler& t, unsigned 
             ShadeX<SF, DF>(span.out + i, even, odd, a, ia);
         }
         std::int32_t pu = span.u + span.du * i, pv = span.v + span.dv * i;
-        for (; i < span.count; ++i, pu += span.du, pv += span.dv) Shade<SF, DF>(span.out + i, Fetch<F>(t, pu, pv), alpha);
+        for (; i < span.count; ++i, pu += span.du, pv += span.dv)
+            Shade<SF, DF>(span.out + i, Fetch<F>(t, pu, pv), alpha);
     }
 }
 
-// Sixteen pixels at a time with AVX-512, the span's last few under a mask. The bilinear fetch takes
-// each pixel's two neighbouring texels of a row in one 64-bit gather.
+// Sixteen pixels at a time with AVX-512, the span's last few under a mask; the same arithmetic again.
 #define AVX512_FN __attribute__((target("avx2,avx512f,avx512bw,avx512dq,avx512vl")))
 #define AVX512_INLINE __attribute__((target("avx2,avx512f,avx512bw,avx512dq,avx512vl"), always_inline)) inline
 
@@ -448,7 +453,8 @@ struct ChannelsZ {
 AVX512_INLINE ChannelsZ WidenZ(__m512i t, __m512i key) {
     const __mmask32 shows = _mm512_cmpneq_epi16_mask(t, key);
     auto widen = [&](__m512i c, int bits) AVX512_FN {
-        return _mm512_maskz_mov_epi16(shows, _mm512_or_si512(_mm512_slli_epi16(c, 8 - bits), _mm512_srli_epi16(c, 2 * bits - 8)));
+        const __m512i wide = _mm512_or_si512(_mm512_slli_epi16(c, 8 - bits), _mm512_srli_epi16(c, 2 * bits - 8));
+        return _mm512_maskz_mov_epi16(shows, wide);
     };
     return {widen(_mm512_and_si512(t, _mm512_set1_epi16(31)), 5),
             widen(_mm512_and_si512(_mm512_srli_epi16(t, 5), _mm512_set1_epi16(63)), 6),
@@ -460,8 +466,8 @@ AVX512_INLINE void SplitZ(__m512i t, __m512i key, __m512i& even, __m512i& odd) {
     even = _mm512_or_si512(_mm512_slli_epi32(c.red, 16), _mm512_and_si512(c.blue, low));
     odd = _mm512_or_si512(_mm512_slli_epi32(c.coverage, 16), _mm512_and_si512(c.green, low));
 }
-AVX512_INLINE void BlendPairsZ(__m512i top, __m512i bottom, __m512i key, __m512i across, __m512i down, __m512i& even,
-                                  __m512i& odd) {
+AVX512_INLINE void BlendPairsZ(__m512i top, __m512i bottom, __m512i key, __m512i across, __m512i down,
+                               __m512i& even, __m512i& odd) {
     const ChannelsZ t = WidenZ(top, key), b = WidenZ(bottom, key);
     auto lerp = [&](__m512i upper, __m512i lower) AVX512_FN {
         __m512i rows = _mm512_or_si512(_mm512_srli_epi32(_mm512_madd_epi16(upper, across), 8),
@@ -474,12 +480,14 @@ AVX512_INLINE void BlendPairsZ(__m512i top, __m512i bottom, __m512i key, __m512i
 
 // Shade for the pixels of sixteen that `lanes` holds.
 template <int SF, int DF>
-AVX512_INLINE void ShadeZ(std::uint16_t* out, __m512i even, __m512i odd, __m512i a, __m512i ia, __mmask16 lanes) {
+AVX512_INLINE void ShadeZ(std::uint16_t* out, __m512i even, __m512i odd, __m512i a, __m512i ia,
+                          __mmask16 lanes) {
     const __m512i zero = _mm512_setzero_si512(), full = _mm512_set1_epi32(255);
     __m512i coverage = _mm512_srli_epi32(odd, 16);
     const __mmask16 shown = _mm512_cmpneq_epi32_mask(coverage, zero) & lanes;
     if (shown == 0) return;
-    // As in ShadeX: the mix only where some coverage lies between 0 and 255; the store leaves out the rest.
+    // As in ShadeX: the mix only where some coverage lies between 0 and 255; the store leaves out the
+    // pixels of coverage 0.
     const bool partial = (_mm512_cmpeq_epi32_mask(coverage, full) & lanes) != shown;
     odd = _mm512_and_si512(odd, full);
     if (partial) {
@@ -489,7 +497,8 @@ AVX512_INLINE void ShadeZ(std::uint16_t* out, __m512i even, __m512i odd, __m512i
         auto undo = [&](__m512i c) AVX512_FN {
             return _mm512_min_epu32(_mm512_srli_epi32(_mm512_add_epi32(_mm512_mullo_epi32(c, r), round), 16), full);
         };
-        even = _mm512_or_si512(_mm512_slli_epi32(undo(_mm512_srli_epi32(even, 16)), 16), undo(_mm512_and_si512(even, full)));
+        even = _mm512_or_si512(_mm512_slli_epi32(undo(_mm512_srli_epi32(even, 16)), 16),
+                               undo(_mm512_and_si512(even, full)));
         odd = undo(odd);
     }
     __m512i dE = zero, g8 = zero;
@@ -534,6 +543,10 @@ inline unsigned RowLanes(int row, int rows, int room, int column, int width) {
     return (1u << n) - 1;
 }
 
+AVX512_INLINE __m512i Join(__m128i a, __m128i b, __m128i c, __m128i d) {
+    return _mm512_inserti32x4(_mm512_inserti32x4(_mm512_inserti32x4(_mm512_castsi128_si512(a), b, 1), c, 2), d, 3);
+}
+
 // Reads the block that holds columns left..right (and the next one when `reach`) of rows top..bottom;
 // false when they do not fit in one.
 AVX512_INLINE bool ReadBlock(const Sampler& t, int left, int right, int top, int bottom, int reach, Block& b) {
@@ -541,26 +554,30 @@ AVX512_INLINE bool ReadBlock(const Sampler& t, int left, int right, int top, int
     const int shift = columns <= 4 ? 2 : columns <= 8 ? 3 : columns <= 16 ? 4 : 5;
     if (columns > 32 || (rows << shift) > 32) return false;
     b.left = left, b.top = top, b.shift = shift;
-    const std::uint32_t* p = t.texels + static_cast<std::ptrdiff_t>(top) * t.stride + left;
-    const int room = t.stride - left, stride = t.stride;
+    const int room = t.stride - left;
+    // Where row `row` of the block starts; rows not read point at the first, so no pointer leaves the texels.
+    auto start = [&](int row, int column) {
+        const bool read = row < rows && column < room;
+        return t.texels + static_cast<std::ptrdiff_t>(top + (read ? row : 0)) * t.stride + left + (read ? column : 0);
+    };
     if (shift == 2) {
         __m128i r[8];
         for (int i = 0; i < 8; ++i)
-            r[i] = _mm_maskz_loadu_epi32(static_cast<__mmask8>(RowLanes(i, rows, room, 0, 4)), p + i * stride);
-        b.low = _mm512_inserti32x4(_mm512_inserti32x4(_mm512_inserti32x4(_mm512_castsi128_si512(r[0]), r[1], 1), r[2], 2), r[3], 3);
-        b.high = _mm512_inserti32x4(_mm512_inserti32x4(_mm512_inserti32x4(_mm512_castsi128_si512(r[4]), r[5], 1), r[6], 2), r[7], 3);
+            r[i] = _mm_maskz_loadu_epi32(static_cast<__mmask8>(RowLanes(i, rows, room, 0, 4)), start(i, 0));
+        b.low = Join(r[0], r[1], r[2], r[3]);
+        b.high = Join(r[4], r[5], r[6], r[7]);
     } else if (shift == 3) {
         __m256i r[4];
         for (int i = 0; i < 4; ++i)
-            r[i] = _mm256_maskz_loadu_epi32(static_cast<__mmask8>(RowLanes(i, rows, room, 0, 8)), p + i * stride);
+            r[i] = _mm256_maskz_loadu_epi32(static_cast<__mmask8>(RowLanes(i, rows, room, 0, 8)), start(i, 0));
         b.low = _mm512_inserti64x4(_mm512_castsi256_si512(r[0]), r[1], 1);
         b.high = _mm512_inserti64x4(_mm512_castsi256_si512(r[2]), r[3], 1);
     } else {
         // Two rows of 16, or the two halves of one row of 32.
         const int second = shift == 4 ? 1 : 0, column = shift == 4 ? 0 : 16;
-        b.low = _mm512_maskz_loadu_epi32(static_cast<__mmask16>(RowLanes(0, rows, room, 0, 16)), p);
+        b.low = _mm512_maskz_loadu_epi32(static_cast<__mmask16>(RowLanes(0, rows, room, 0, 16)), start(0, 0));
         b.high = _mm512_maskz_loadu_epi32(static_cast<__mmask16>(RowLanes(second, rows, room, column, 16)),
-                                          p + second * stride + column);
+                                          start(second, column));
     }
     return true;
 }
@@ -585,11 +602,13 @@ AVX512_FN void DrawSpansAvx512(const Span* spans, int n, const Sampler& t, unsig
     const __m512i zero = _mm512_setzero_si512(), maxU = _mm512_set1_epi32(t.maxU), maxV = _mm512_set1_epi32(t.maxV);
     const __m512i stride = _mm512_set1_epi32(t.stride);
     const __m512i key = _mm512_set1_epi16(static_cast<short>(t.key)), full = _mm512_set1_epi32(255);
-    const __m512i a = _mm512_set1_epi16(static_cast<short>(alpha)), ia = _mm512_set1_epi16(static_cast<short>(255 - alpha));
+    const __m512i a = _mm512_set1_epi16(static_cast<short>(alpha));
+    const __m512i ia = _mm512_set1_epi16(static_cast<short>(255 - alpha));
     // From sixteen 64-bit reads (x, y), (x, y + 1), (x + 1, y), (x + 1, y + 1) held in two vectors, the
     // 16-bit halves that make each pixel's top pair and bottom pair.
-    const __m512i tops = _mm512_setr_epi32(0x20000, 0x60004, 0xA0008, 0xE000C, 0x120010, 0x160014, 0x1A0018, 0x1E001C,
-                                           0x220020, 0x260024, 0x2A0028, 0x2E002C, 0x320030, 0x360034, 0x3A0038, 0x3E003C);
+    const __m512i tops = _mm512_setr_epi32(0x20000, 0x60004, 0xA0008, 0xE000C, 0x120010, 0x160014, 0x1A0018,
+                                           0x1E001C, 0x220020, 0x260024, 0x2A0028, 0x2E002C, 0x320030, 0x360034,
+                                           0x3A0038, 0x3E003C);
     const __m512i bottoms = _mm512_add_epi16(tops, _mm512_set1_epi16(1));
     // The texel column (or row) of a 16.16 coordinate, as the sampling clamps it.
     auto texelOf = [](std::int64_t c, std::int32_t max) {
@@ -602,7 +621,8 @@ AVX512_FN void DrawSpansAvx512(const Span* spans, int n, const Sampler& t, unsig
     const std::int64_t fewestRows = (15 * std::abs(std::int64_t{dv}) >> 16) + 1;
     const bool blocks = F != kRun && fewestColumns * fewestRows <= 32;
     for (const Span& span : std::span(spans, n)) {
-        const int* run = F == kRun ? tex + static_cast<std::ptrdiff_t>(span.v >> 16) * t.stride + (span.u >> 16) : nullptr;
+        const int* run = F == kRun ? tex + static_cast<std::ptrdiff_t>(span.v >> 16) * t.stride + (span.u >> 16)
+                                   : nullptr;
         __m512i u = _mm512_add_epi32(_mm512_set1_epi32(span.u), laneU);
         __m512i v = _mm512_add_epi32(_mm512_set1_epi32(span.v), laneV);
         for (int i = 0; i < span.count; i += 16, u = _mm512_add_epi32(u, stepU), v = _mm512_add_epi32(v, stepV)) {
@@ -612,9 +632,10 @@ AVX512_FN void DrawSpansAvx512(const Span* spans, int n, const Sampler& t, unsig
             Block block{};
             bool inBlock = false;
             if (blocks) {
-                const std::int64_t u0 = span.u + std::int64_t{span.du} * i, u1 = u0 + std::int64_t{span.du} * (m - 1);
-                const std::int64_t v0 = span.v + std::int64_t{span.dv} * i, v1 = v0 + std::int64_t{span.dv} * (m - 1);
-                const int x0 = texelOf(u0, t.maxU), x1 = texelOf(u1, t.maxU), y0 = texelOf(v0, t.maxV), y1 = texelOf(v1, t.maxV);
+                const std::int64_t u0 = span.u + std::int64_t{du} * i, u1 = u0 + std::int64_t{du} * (m - 1);
+                const std::int64_t v0 = span.v + std::int64_t{dv} * i, v1 = v0 + std::int64_t{dv} * (m - 1);
+                const int x0 = texelOf(u0, t.maxU), x1 = texelOf(u1, t.maxU);
+                const int y0 = texelOf(v0, t.maxV), y1 = texelOf(v1, t.maxV);
                 inBlock = ReadBlock(t, std::min(x0, x1), std::max(x0, x1), std::min(y0, y1), std::max(y0, y1),
                                     F == kBilinear ? 1 : 0, block);
             }
@@ -627,7 +648,7 @@ AVX512_FN void DrawSpansAvx512(const Span* spans, int n, const Sampler& t, unsig
                 __m512i fv = _mm512_and_si512(_mm512_srli_epi32(cv, 8), full);
                 __m512i across = _mm512_or_si512(_mm512_sub_epi32(_mm512_set1_epi32(256), fu), _mm512_slli_epi32(fu, 16));
                 __m512i down = _mm512_or_si512(_mm512_sub_epi32(_mm512_set1_epi32(256), fv), _mm512_slli_epi32(fv, 16));
-                __m512i top, bottom;
+                __m512i top, bottom;  // per pixel the pairs (x, y) | (x + 1, y) and (x, y + 1) | (x + 1, y + 1)
                 if (inBlock) {
                     // The pairs (x, y) and (x + 1, y): each holds its texel and the one below.
                     const __m512i here = PickFromBlock(block, x, y, 0), next = PickFromBlock(block, x, y, 1);
@@ -638,7 +659,8 @@ AVX512_FN void DrawSpansAvx512(const Span* spans, int n, const Sampler& t, unsig
                     __m512i idx = _mm512_add_epi32(_mm512_mullo_epi32(y, stride), x);
                     const __mmask8 low = static_cast<__mmask8>(lanes), high = static_cast<__mmask8>(lanes >> 8);
                     __m512i first = _mm512_mask_i32gather_epi64(zero, low, _mm512_castsi512_si256(idx), tex, 4);
-                    __m512i last = _mm512_mask_i32gather_epi64(zero, high, _mm512_extracti32x8_epi32(idx, 1), tex, 4);
+                    __m512i last = _mm512_mask_i32gather_epi64(zero, high, _mm512_extracti32x8_epi32(idx, 1), tex,
+                                                               4);
                     top = _mm512_permutex2var_epi16(first, tops, last);
                     bottom = _mm512_permutex2var_epi16(first, bottoms, last);
                 }
@@ -648,8 +670,8 @@ AVX512_FN void DrawSpansAvx512(const Span* spans, int n, const Sampler& t, unsig
                 if constexpr (F == kPoint) {
                     __m512i x = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(u, 16), zero), maxU);
                     __m512i y = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(v, 16), zero), maxV);
-                    texel = inBlock ? PickFromBlock(block, x, y, 0)
-                                    : _mm512_mask_i32gather_epi32(zero, lanes, _mm512_add_epi32(_mm512_mullo_epi32(y, stride), x), tex, 4);
+                    const __m512i idx = _mm512_add_epi32(_mm512_mullo_epi32(y, stride), x);
+                    texel = inBlock ? PickFromBlock(block, x, y, 0) : _mm512_mask_i32gather_epi32(zero, lanes, idx, tex, 4);
                 } else {
                     texel = _mm512_maskz_loadu_epi32(lanes, run + i);
                 }
@@ -684,7 +706,8 @@ constexpr auto kScalarTable = MakeTable<plat::DrawPath::Scalar>(std::make_index_
 constexpr auto kAvx2Table = MakeTable<plat::DrawPath::Avx2>(std::make_index_sequence<kEntries>{});
 constexpr auto kAvx512Table = MakeTable<plat::DrawPath::Avx512>(std::make_index_sequence<kEntries>{});
 
-bool shortcuts = true;  // key ends trimmed and runs taken; tests turn them off to compare
+// Key ends trimmed, rows beyond an outline skipped and runs taken; tests turn them off to compare.
+bool shortcuts = true;
 
 SpanFn PickSpan(int sf, int df, int fetching) {
     const plat::DrawPath path = plat::CurrentDrawPath();
@@ -741,8 +764,10 @@ bool RefreshTexture(Texture& tex, const plat::Sprite& sprite) {
         const int xs[2] = {tex.firstShown[y] - 1, tex.lastShown[y] + 1}, ys[2] = {y - 1, y + 1};
         for (int k = 0; k < 8; ++k)
             for (int x : xs)
-                for (int yy : ys)
-                    tex.outline[k] = std::max(tex.outline[k], double(kOutlineNormals[k][0] * x + kOutlineNormals[k][1] * yy));
+                for (int yy : ys) {
+                    const double along = kOutlineNormals[k][0] * x + kOutlineNormals[k][1] * yy;
+                    tex.outline[k] = std::max(tex.outline[k], along);
+                }
     }
     return true;
 }
@@ -867,7 +892,8 @@ bool TrimToOutline(Span& span, const Texture& tex, const OutlineCrossing& o) {
 
 // Narrows a span to the pixels that may show a texel that is not key: the pixels cut off at either
 // end sample key texels only, which leave the screen as it was. False when nothing is left.
-bool TrimKeyEnds(Span& span, const Texture& tex, const Sampler& t, bool bilinear, const OutlineCrossing& outline) {
+bool TrimKeyEnds(Span& span, const Texture& tex, const Sampler& t, bool bilinear,
+                 const OutlineCrossing& outline) {
     const int reach = bilinear ? 1 : 0;  // bilinear sampling also reads the next column and row
     const Axis across{span.u, span.du, t.maxU, bilinear};
     if (span.dv != 0) return TrimToOutline(span, tex, outline);
@@ -888,7 +914,8 @@ bool TrimKeyEnds(Span& span, const Texture& tex, const Sampler& t, bool bilinear
 bool IsRun(const Span& span, const Sampler& t, bool bilinear) {
     if (span.dv != 0 || span.du != kOneTexel) return false;
     std::int32_t last = span.u + (span.count - 1) * kOneTexel;
-    if (bilinear) return ((span.u | span.v) & 0xFF00) == 0 && span.u >= 0 && last <= t.maxU && span.v >= 0 && span.v <= t.maxV;
+    if (bilinear)
+        return ((span.u | span.v) & 0xFF00) == 0 && span.u >= 0 && last <= t.maxU && span.v >= 0 && span.v <= t.maxV;
     return span.u >= 0 && (last >> 16) <= t.maxU && span.v >= 0 && (span.v >> 16) <= t.maxV;
 }
 
@@ -978,7 +1005,8 @@ void DrawTriangle(Vertex a, Vertex b, Vertex c, const Texture& tex, const Sample
         int from = std::max(xs, clip.left), to = std::min(xe, clip.right);
         if (from >= to) continue;
         Span& span = sampled[sampledCount];
-        span = Span{buffer + y * plat::kScreenWidth + xs, to - xs, static_cast<std::int32_t>(RoundHalfAway(u * kFixed)),
+        span = Span{buffer + y * plat::kScreenWidth + xs, to - xs,
+                    static_cast<std::int32_t>(RoundHalfAway(u * kFixed)),
                     static_cast<std::int32_t>(RoundHalfAway(v * kFixed)), du, dv};
         if (from > xs) SkipPixels(span, from - xs);
         if (!shortcuts) {
@@ -1060,9 +1088,9 @@ void SetQuadClipRectangle(int x, int y, int width, int height) {
         // 64-bit sums: any int arguments are safe.
         clip.left = static_cast<int>(std::clamp<long long>(x, 0, plat::kScreenWidth));
         clip.top = static_cast<int>(std::clamp<long long>(y, 0, plat::kScreenHeight));
-        clip.right = static_cast<int>(std::clamp<long long>(static_cast<long long>(x) + width, clip.left, plat::kScreenWidth));
-        clip.bottom =
-            static_cast<int>(std::clamp<long long>(static_cast<long long>(y) + height, clip.top, plat::kScreenHeight));
+        const long long right = static_cast<long long>(x) + width, bottom = static_cast<long long>(y) + height;
+        clip.right = static_cast<int>(std::clamp<long long>(right, clip.left, plat::kScreenWidth));
+        clip.bottom = static_cast<int>(std::clamp<long long>(bottom, clip.top, plat::kScreenHeight));
     }
     S().clip = clip;
 }
@@ -1140,8 +1168,8 @@ QuadMemory MeasureQuadMemory() {
     for (const auto& [n, q] : S().quads) {
         const Texture& t = q.texture;
         if (t.width == 0) continue;
-        m.textureBytes += t.texels.capacity() * sizeof(t.texels[0]) + t.firstShown.capacity() * sizeof(t.firstShown[0]) +
-                          t.lastShown.capacity() * sizeof(t.lastShown[0]);
+        m.textureBytes += t.texels.capacity() * sizeof(t.texels[0]) +
+                          (t.firstShown.capacity() + t.lastShown.capacity()) * sizeof(std::int32_t);
         m.spriteBytes += static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * sizeof(std::uint16_t);
     }
     return m;
