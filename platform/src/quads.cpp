@@ -844,23 +844,29 @@ struct Axis {
 // A texture's outline as a triangle's spans cross it: pixel i of a span starting at (u, v) is inside
 // a side while limit - (nu u + nv v) - i * step >= 0; sides with a positive step end the inside,
 // sides with a negative one begin it, and sides the spans run along hold for all of a span or none.
+// Opposite sides step oppositely, so at most four end it and four begin it; the rest of the four
+// are sides far away that never cut.
 struct OutlineCrossing {
     struct Side {
         double nu, nv, limit, inverse;  // inverse = 1 / step
     };
-    Side ends[8], begins[8], along[8];
-    int endCount = 0, beginCount = 0, alongCount = 0;
+    Side ends[4], begins[4], along[8];
+    int alongCount = 0;
 };
 OutlineCrossing CrossOutline(const Texture& tex, std::int32_t du, std::int32_t dv) {
     OutlineCrossing o;
+    const OutlineCrossing::Side never{0, 0, 1e300, 1};
+    std::fill(std::begin(o.ends), std::end(o.ends), never);
+    std::fill(std::begin(o.begins), std::end(o.begins), OutlineCrossing::Side{0, 0, 1e300, -1});
+    int ends = 0, begins = 0;
     for (int k = 0; k < 8 && tex.outlined; ++k) {
         const double nu = kOutlineNormals[k][0], nv = kOutlineNormals[k][1];
         const double step = (nu * du + nv * dv) / 65536.0;
         const OutlineCrossing::Side side{nu, nv, tex.outline[k], step == 0 ? 0 : 1 / step};
         if (step > 0) {
-            o.ends[o.endCount++] = side;
+            o.ends[ends++] = side;
         } else if (step < 0) {
-            o.begins[o.beginCount++] = side;
+            o.begins[begins++] = side;
         } else {
             o.along[o.alongCount++] = side;
         }
@@ -875,9 +881,11 @@ bool TrimToOutline(Span& span, const Texture& tex, const OutlineCrossing& o) {
     if (!tex.outlined || span.count < kShortSpan) return true;
     const double u = span.u / 65536.0, v = span.v / 65536.0;
     auto room = [&](const OutlineCrossing::Side& s) { return s.limit - (s.nu * u + s.nv * v); };
-    double lo = 0, hi = span.count - 1;
-    for (int k = 0; k < o.endCount; ++k) hi = std::min(hi, room(o.ends[k]) * o.ends[k].inverse);
-    for (int k = 0; k < o.beginCount; ++k) lo = std::max(lo, room(o.begins[k]) * o.begins[k].inverse);
+    auto at = [&](const OutlineCrossing::Side& s) { return room(s) * s.inverse; };
+    const double hi = std::min({double(span.count - 1), std::min(at(o.ends[0]), at(o.ends[1])),
+                                std::min(at(o.ends[2]), at(o.ends[3]))});
+    const double lo = std::max({0.0, std::max(at(o.begins[0]), at(o.begins[1])),
+                                std::max(at(o.begins[2]), at(o.begins[3]))});
     for (int k = 0; k < o.alongCount; ++k)
         if (room(o.along[k]) < 0) return false;
     if (!(lo <= hi)) return false;
@@ -894,9 +902,9 @@ bool TrimToOutline(Span& span, const Texture& tex, const OutlineCrossing& o) {
 // end sample key texels only, which leave the screen as it was. False when nothing is left.
 bool TrimKeyEnds(Span& span, const Texture& tex, const Sampler& t, bool bilinear,
                  const OutlineCrossing& outline) {
+    if (span.dv != 0) return TrimToOutline(span, tex, outline);
     const int reach = bilinear ? 1 : 0;  // bilinear sampling also reads the next column and row
     const Axis across{span.u, span.du, t.maxU, bilinear};
-    if (span.dv != 0) return TrimToOutline(span, tex, outline);
     // An upright span samples one row (two when bilinear): keep the columns where its texels show.
     const int y = bilinear ? std::clamp(span.v, 0, t.maxV) >> 16 : std::clamp(span.v >> 16, 0, t.maxV);
     const int lo = std::min(tex.firstShown[y], tex.firstShown[y + reach]);
