@@ -4,7 +4,8 @@
 # time the game takes to end. Each figure is printed as "name: value unit" beside its goal.
 #   bench/xvfb_game.sh BUILD_DIR    (the game and the probe library built there; Xvfb and xdotool)
 # XVFB_SCREEN sets the virtual screen (default 1920x1080x24); XVFB_KEEP names a folder that keeps the
-# probe's logs; XVFB_PATHS the render paths (default "software opengl").
+# probe's logs; XVFB_PATHS the render paths (default "default software opengl", where "default" names
+# no render driver and lets the game choose).
 set -euo pipefail
 
 build=$(cd "${1:?build folder}" && pwd)
@@ -13,7 +14,7 @@ probe=$build/bench/libfuselark_probe.so
 screen=${XVFB_SCREEN:-1920x1080x24}
 [ -x "$game" ] && [ -f "$probe" ] || { echo "xvfb_game: build $game and $probe first" >&2; exit 1; }
 
-unset SDL_VIDEODRIVER SDL_RENDER_DRIVER  # the game picks its own; each path below names its renderer
+unset SDL_VIDEODRIVER SDL_RENDER_DRIVER  # the game picks its own; each named path below names its renderer
 work=$(mktemp -d)
 xvfb_pid=
 game_pid=
@@ -66,12 +67,14 @@ measure() {  # name seconds goal_cpu goal_mb
     report "xvfb_${path}_${name}_resident" "$(rss_mb "$game_pid")" "MB" "$4"
 }
 
-for path in ${XVFB_PATHS:-software opengl}; do
+for path in ${XVFB_PATHS:-default software opengl}; do
     log=$work/probe_$path.txt
     mkdir -p "$work/run_$path"
+    driver=()
+    [ "$path" = default ] || driver=("SDL_RENDER_DRIVER=$path")
     t_start=$(now_ns)
-    (cd "$work/run_$path" && SDL_RENDER_DRIVER=$path SDL_AUDIODRIVER=dummy FUSELARK_PROBE=$log \
-        LD_PRELOAD=$probe exec "$game") &
+    (cd "$work/run_$path" && exec env "${driver[@]}" SDL_AUDIODRIVER=dummy FUSELARK_PROBE="$log" \
+        LD_PRELOAD="$probe" "$game") &
     game_pid=$!
 
     # The first flip is start-up's black frame; the second is the first title frame.
