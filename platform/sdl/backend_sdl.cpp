@@ -8,6 +8,8 @@
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <optional>
+#include <string>
 
 #include "frame_pacer.h"
 #include "internal.h"
@@ -15,6 +17,7 @@
 #include "platform/input.h"
 #include "platform/sound.h"
 #include "platform/system.h"
+#include "renderer_choice.h"
 
 namespace {
 
@@ -41,6 +44,8 @@ bool active = true;
 int refreshRequest = 0;
 SDL_AudioDeviceID audioDevice = 0;
 SDL_Joystick* joystick = nullptr;
+std::optional<bool> gpuDeviceSeen;
+std::optional<std::string> glRendererSeen;
 
 // DirectInput scan code of each SDL physical scancode (0 = not read by the game).
 struct KeyMapping {
@@ -263,6 +268,55 @@ SDL_Texture* UploadFrame(const std::uint16_t* pixels) {
     return wideTexture;
 }
 
+SDL_Renderer* CreateAnyRenderer(SDL_Window* w) {
+    SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!r) r = SDL_CreateRenderer(w, -1, 0);
+    return r;
+}
+
+// SDL's software renderer, or nullptr where it cannot draw into the window.
+SDL_Renderer* CreateSoftwareRenderer(SDL_Window* w) {
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name && SDL_strcmp(info.name, "software") == 0) {
+            return SDL_CreateRenderer(w, i, SDL_RENDERER_PRESENTVSYNC);
+        }
+    }
+    return nullptr;
+}
+
+// Whether the renderer is a GL one whose GL draws on the CPU. Its context is still current from its making.
+bool GlOnTheCpu(SDL_Renderer* r, SDL_Window* w) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || SDL_strncmp(info.name, "opengl", 6) != 0) return false;
+    if (!SDL_GL_GetCurrentContext() || SDL_GL_GetCurrentWindow() != w) return false;
+    if (glRendererSeen) return plat::SoftwareRasteriser(*glRendererSeen);
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(0x1F01) : nullptr;  // GL_RENDERER
+    return name && plat::SoftwareRasteriser(reinterpret_cast<const char*>(name));
+}
+
+// An accelerated renderer with vsync where one is made, unless the only GL draws on the CPU: then SDL's
+// software renderer. Without a GPU device no GL context is made at all. A render driver the user named
+// (SDL_RENDER_DRIVER) is taken as SDL takes it.
+SDL_Renderer* CreateRenderer(SDL_Window* w) {
+    const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (named && *named) return CreateAnyRenderer(w);
+    const bool gpuDevice = gpuDeviceSeen ? *gpuDeviceSeen : plat::GpuDeviceIn("/dev");
+    if (!gpuDevice) {
+        if (SDL_Renderer* r = CreateSoftwareRenderer(w)) return r;
+    }
+    SDL_Renderer* r = CreateAnyRenderer(w);
+    if (r && GlOnTheCpu(r, w)) {
+        SDL_DestroyRenderer(r);
+        r = CreateSoftwareRenderer(w);
+        if (!r) r = CreateAnyRenderer(w);
+    }
+    return r;
+}
+
 void DestroyDisplay() {
     if (wideTexture) SDL_DestroyTexture(wideTexture);
     if (texture) SDL_DestroyTexture(texture);
@@ -327,9 +381,7 @@ int OpenFullScreenDisplay(int width, int height, int, const std::string& title) 
     window = SDL_CreateWindow(plat::Cp1252ToUtf8(title).c_str(), bounds.x, bounds.y, bounds.w, bounds.h,
                               SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
     if (!window) return 0;
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
+    renderer = CreateRenderer(window);
     if (!renderer) {
         DestroyDisplay();
         return 0;
@@ -363,6 +415,9 @@ int OpenFullScreenDisplay(int width, int height, int, const std::string& title) 
 }
 
 namespace plat {
+
+void SetGpuDeviceSeen(std::optional<bool> present) { gpuDeviceSeen = present; }
+void SetGlRendererSeen(std::optional<std::string> name) { glRendererSeen = std::move(name); }
 
 bool DrawingEnabled() { return active; }
 
