@@ -2,6 +2,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <ctime>
 #include <fstream>
@@ -158,6 +160,52 @@ TEST_F(SdlBackend, TheWindowShowsWhatSdlsOwnDrawingOfTheBackBufferShows) {
         }
         EXPECT_EQ(differ, 0u) << "first at x " << first % size.x << ", y " << first / size.x;
     }
+}
+
+// Where the picture is stretched, each window pixel blends the four back-buffer pixels around the
+// point it shows, weighted by distance (pixel centres map to pixel centres).
+TEST_F(SdlBackend, TheStretchedPictureIsFilteredLinearly) {
+    SDL_Window* w = SDL_GetWindowFromID(1);
+    ASSERT_NE(w, nullptr);
+    SDL_SetWindowFullscreen(w, 0);
+    SDL_SetWindowSize(w, 1100, 750);  // the picture at 1.25 times its size, 50 pixels in from either side
+    // One-pixel checks of black and white, which a stretch without filtering shows as black and white only.
+    std::uint16_t* back = plat::BackBuffer();
+    for (int i = 0; i < plat::kScreenWidth * plat::kScreenHeight; ++i) {
+        const int x = i % plat::kScreenWidth, y = i / plat::kScreenWidth;
+        back[i] = ((x ^ y) & 1) ? 0xFFFF : 0;
+    }
+    PresentFrame();
+    PresentFrame();
+    const std::vector<std::uint32_t> shown = WindowPixels(w);
+    ASSERT_EQ(shown.size(), 1100u * 750u);
+    int worst = 0, worstX = 0, worstY = 0;
+    for (int y = 0; y < 750; ++y) {
+        for (int x = 0; x < 1100; ++x) {
+            double expected = 0;
+            if (x >= 50 && x < 1050) {
+                const double fx = std::clamp((x - 50 + 0.5) / 1.25 - 0.5, 0.0, 799.0);
+                const double fy = std::clamp((y + 0.5) / 1.25 - 0.5, 0.0, 599.0);
+                const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+                const int x1 = std::min(x0 + 1, 799), y1 = std::min(y0 + 1, 599);
+                const double ax = fx - x0, ay = fy - y0;
+                auto white = [&](int px, int py) { return back[py * plat::kScreenWidth + px] ? 255.0 : 0.0; };
+                expected = (1 - ay) * ((1 - ax) * white(x0, y0) + ax * white(x1, y0)) +
+                           ay * ((1 - ax) * white(x0, y1) + ax * white(x1, y1));
+            }
+            const std::uint32_t p = shown[static_cast<std::size_t>(y) * 1100 + x];
+            for (int shift : {0, 8, 16}) {
+                const int off = std::abs(static_cast<int>((p >> shift) & 255) - static_cast<int>(std::lround(expected)));
+                if (off > worst) {
+                    worst = off;
+                    worstX = x;
+                    worstY = y;
+                }
+            }
+        }
+    }
+    // SDL's filter weighs in 128ths of a pixel and steps in 65536ths.
+    EXPECT_LE(worst, 8) << "at x " << worstX << ", y " << worstY;
 }
 
 TEST_F(SdlBackend, FlipsComeNoFasterThanTheDisplayRefreshes) {
