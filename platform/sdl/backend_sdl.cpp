@@ -126,12 +126,18 @@ bool NothingIsShown() {
     return DriverShowsNothing(driver);
 }
 
-int DisplayRefreshRate() {
+// The display's refresh rate in hertz, 0 where it tells none (a virtual X server, for one).
+int ReportedRefreshRate() {
     SDL_DisplayMode mode;
     const int index = window ? SDL_GetWindowDisplayIndex(window) : 0;
     if (SDL_GetCurrentDisplayMode(index < 0 ? 0 : index, &mode) == 0 && mode.refresh_rate > 0) {
         return mode.refresh_rate;
     }
+    return 0;
+}
+
+int DisplayRefreshRate() {
+    if (const int hertz = ReportedRefreshRate()) return hertz;
     return refreshRequest > 0 ? refreshRequest : 60;
 }
 
@@ -147,7 +153,11 @@ void SleepUntil(std::int64_t due) {
     }
 }
 
-void ResumeFlips() { pacer.Reset(1000000000 / DisplayRefreshRate(), presentMayWait); }
+// A display that tells no refresh rate has no vertical blank for the present to wait for, whatever the
+// renderer says: the timer paces it from the first flip.
+void ResumeFlips() {
+    pacer.Reset(1000000000 / DisplayRefreshRate(), presentMayWait && ReportedRefreshRate() > 0);
+}
 
 void CloseRequested() {
     if (void (*handler)() = plat::CloseRequestHandler()) handler();

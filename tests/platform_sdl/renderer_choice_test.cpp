@@ -152,4 +152,23 @@ TEST(SdlRendererChoice, ARenderDriverTheUserNamedIsTakenAsSdlTakesIt) {
                 "");
 }
 
+// A GL renderer takes the vsync request, but the offscreen display tells no refresh rate and has no
+// vertical blank: the flips are held to the rate the game assumes from the first one.
+TEST(SdlRendererChoice, AGlRendererOnADisplayWithoutARefreshRateFlipsNoFasterThanSixtyAHertz) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    if (GlHere() == 0) GTEST_SKIP() << "SDL makes no GL context here";
+    auto flipThirtyTimes = [] {
+        UseOffscreenDriver("opengl");
+        PlatformStart();
+        if (InitDisplaySystem() != 1 || OpenFullScreenDisplay(800, 600, 16, "Fuselark") != 1) std::_Exit(kNoDisplay);
+        PresentFrame();
+        const Uint64 start = SDL_GetPerformanceCounter();
+        for (int i = 0; i < 30; ++i) PresentFrame();
+        const double seconds =
+            static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
+        std::_Exit(seconds >= 29.0 / 60.0 ? 0 : 1);
+    };
+    EXPECT_EXIT(flipThirtyTimes(), testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
