@@ -951,6 +951,96 @@ void RowsInOutline(const Texture& tex, const Vertex& a, double dudx, double dudy
     end = std::min(end, static_cast<int>(std::floor(bottom + 1.5)) + 1);
 }
 
+// A triangle's rows: its vertices sorted by y, then x, and the map from screen to sample positions.
+struct RowWalk {
+    Vertex a, b, c;
+    double dudx, dudy, dvdx, dvdy, offset;
+};
+
+// Row y of a triangle: its first pixel and the one past its last, and the sample position at the
+// first pixel in 16.16; not drawn when it has no pixel or leaves the texture.
+struct RowSpan {
+    int xs, xe;
+    std::int32_t u, v;
+    bool drawn;
+};
+
+RowSpan WalkRow(const RowWalk& w, int y) {
+    const Vertex &a = w.a, &b = w.b, &c = w.c;
+    RowSpan r{};
+    double yc = y + 0.5;
+    double xLong = EdgeX(a, c, yc);
+    double xShort = yc < b.y ? EdgeX(a, b, yc) : EdgeX(b, c, yc);
+    r.xs = std::max(CeilCentre(std::min(xLong, xShort)), 0);
+    r.xe = std::min(CeilCentre(std::max(xLong, xShort)), plat::kScreenWidth);
+    if (r.xs >= r.xe) return r;
+    double px = r.xs + 0.5;
+    double u = a.u + (px - a.x) * w.dudx + (yc - a.y) * w.dudy - w.offset;
+    double v = a.v + (px - a.x) * w.dvdx + (yc - a.y) * w.dvdy - w.offset;
+    // Inside the triangle u and v stay within the texture, give or take rounding at the rim; a span
+    // that leaves it is broken geometry and is not drawn.
+    double uEnd = u + (r.xe - r.xs - 1) * w.dudx, vEnd = v + (r.xe - r.xs - 1) * w.dvdx;
+    auto inRange = [](double t) { return t >= -kSlack && t <= kMaxTextureSide + kSlack; };
+    if (!inRange(u) || !inRange(v) || !inRange(uEnd) || !inRange(vEnd)) return r;
+    r.u = static_cast<std::int32_t>(RoundHalfAway(u * 65536.0));
+    r.v = static_cast<std::int32_t>(RoundHalfAway(v * 65536.0));
+    r.drawn = true;
+    return r;
+}
+
+#ifdef QUADS_HAVE_VECTOR
+// WalkRow for eight rows at once with AVX-512: lane by lane the same operations in the same order,
+// so the same doubles.
+AVX512_INLINE __m512d EdgeXs(const Vertex& a, const Vertex& b, __m512d yc) {
+    const __m512d across = _mm512_mul_pd(_mm512_sub_pd(yc, _mm512_set1_pd(a.y)), _mm512_set1_pd(b.x - a.x));
+    return _mm512_add_pd(_mm512_set1_pd(a.x), _mm512_div_pd(across, _mm512_set1_pd(b.y - a.y)));
+}
+AVX512_INLINE __m256i CeilCentres(__m512d x) {
+    const __m512d c = _mm512_roundscale_pd(_mm512_sub_pd(x, _mm512_set1_pd(0.5)), _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
+    return _mm512_cvttpd_epi32(_mm512_min_pd(_mm512_max_pd(c, _mm512_set1_pd(-1.0)),
+                                             _mm512_set1_pd(plat::kScreenWidth + 1)));
+}
+AVX512_INLINE __m256i RoundHalfAways(__m512d x) {
+    const __m512i whole = _mm512_cvttpd_epi64(x);
+    const __m512d fraction = _mm512_sub_pd(x, _mm512_cvtepi64_pd(whole));
+    const __m512i one = _mm512_set1_epi64(1);
+    __m512i r = _mm512_mask_add_epi64(whole, _mm512_cmp_pd_mask(fraction, _mm512_set1_pd(0.5), _CMP_GE_OQ), whole, one);
+    r = _mm512_mask_sub_epi64(r, _mm512_cmp_pd_mask(fraction, _mm512_set1_pd(-0.5), _CMP_LE_OQ), r, one);
+    return _mm512_cvtepi64_epi32(r);
+}
+AVX512_FN void WalkRows(const RowWalk& w, int y, RowSpan rows[8]) {
+    const Vertex &a = w.a, &b = w.b, &c = w.c;
+    const __m256i ys = _mm256_add_epi32(_mm256_set1_epi32(y), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m512d yc = _mm512_add_pd(_mm512_cvtepi32_pd(ys), _mm512_set1_pd(0.5));
+    const __m512d xLong = EdgeXs(a, c, yc);
+    const __mmask8 upper = _mm512_cmp_pd_mask(yc, _mm512_set1_pd(b.y), _CMP_LT_OQ);
+    const __m512d xShort = _mm512_mask_blend_pd(upper, EdgeXs(b, c, yc), EdgeXs(a, b, yc));
+    const __m256i xs = _mm256_max_epi32(CeilCentres(_mm512_min_pd(xShort, xLong)), _mm256_setzero_si256());
+    const __m256i xe = _mm256_min_epi32(CeilCentres(_mm512_max_pd(xShort, xLong)), _mm256_set1_epi32(plat::kScreenWidth));
+    const __m512d px = _mm512_add_pd(_mm512_cvtepi32_pd(xs), _mm512_set1_pd(0.5));
+    const __m512d dx = _mm512_sub_pd(px, _mm512_set1_pd(a.x)), dy = _mm512_sub_pd(yc, _mm512_set1_pd(a.y));
+    auto at = [&](double start, double perX, double perY) AVX512_FN {
+        const __m512d along = _mm512_add_pd(_mm512_set1_pd(start), _mm512_mul_pd(dx, _mm512_set1_pd(perX)));
+        return _mm512_sub_pd(_mm512_add_pd(along, _mm512_mul_pd(dy, _mm512_set1_pd(perY))), _mm512_set1_pd(w.offset));
+    };
+    const __m512d u = at(a.u, w.dudx, w.dudy), v = at(a.v, w.dvdx, w.dvdy);
+    const __m512d last = _mm512_cvtepi32_pd(_mm256_sub_epi32(_mm256_sub_epi32(xe, xs), _mm256_set1_epi32(1)));
+    const __m512d uEnd = _mm512_add_pd(u, _mm512_mul_pd(last, _mm512_set1_pd(w.dudx)));
+    const __m512d vEnd = _mm512_add_pd(v, _mm512_mul_pd(last, _mm512_set1_pd(w.dvdx)));
+    auto inRange = [](__m512d t) AVX512_FN {
+        return static_cast<__mmask8>(_mm512_cmp_pd_mask(t, _mm512_set1_pd(-kSlack), _CMP_GE_OQ) &
+                                     _mm512_cmp_pd_mask(t, _mm512_set1_pd(kMaxTextureSide + kSlack), _CMP_LE_OQ));
+    };
+    const __mmask8 drawn = _mm256_cmpgt_epi32_mask(xe, xs) & inRange(u) & inRange(v) & inRange(uEnd) & inRange(vEnd);
+    alignas(32) std::int32_t first[8], end[8], fixedU[8], fixedV[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(first), xs);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(end), xe);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(fixedU), RoundHalfAways(_mm512_mul_pd(u, _mm512_set1_pd(65536.0))));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(fixedV), RoundHalfAways(_mm512_mul_pd(v, _mm512_set1_pd(65536.0))));
+    for (int i = 0; i < 8; ++i) rows[i] = RowSpan{first[i], end[i], fixedU[i], fixedV[i], ((drawn >> i) & 1) != 0};
+}
+#endif
+
 void DrawTriangle(Vertex a, Vertex b, Vertex c, const Texture& tex, const Sampler& point, const Sampler& linear,
                   bool wantBilinear, unsigned alpha, int sf, int df, const Clip& clip) {
     // The affine map from screen to texel coordinates.
@@ -991,32 +1081,23 @@ void DrawTriangle(Vertex a, Vertex b, Vertex c, const Texture& tex, const Sample
     const OutlineCrossing outline = CrossOutline(tex, du, dv);
     Span sampled[plat::kScreenHeight], runs[plat::kScreenHeight];
     int sampledCount = 0, runCount = 0;
+    const RowWalk walk{a, b, c, dudx, dudy, dvdx, dvdy, offset};
+    const bool eightRows = plat::CurrentDrawPath() == plat::DrawPath::Avx512;
+    RowSpan rows[8];
     for (int y = y0; y < y1; ++y) {
-        double yc = y + 0.5;
-        double xLong = EdgeX(a, c, yc);
-        double xShort = yc < b.y ? EdgeX(a, b, yc) : EdgeX(b, c, yc);
-        int xs = CeilCentre(std::min(xLong, xShort));
-        int xe = CeilCentre(std::max(xLong, xShort));
-        xs = std::max(xs, 0);
-        xe = std::min(xe, plat::kScreenWidth);
-        if (xs >= xe) continue;
-        double px = xs + 0.5;
-        double u = a.u + (px - a.x) * dudx + (yc - a.y) * dudy - offset;
-        double v = a.v + (px - a.x) * dvdx + (yc - a.y) * dvdy - offset;
-        // Inside the triangle u and v stay within the texture, give or take rounding at the rim; a span
-        // that leaves it is broken geometry and is not drawn.
-        double uEnd = u + (xe - xs - 1) * dudx, vEnd = v + (xe - xs - 1) * dvdx;
-        auto inRange = [](double t) { return t >= -kSlack && t <= kMaxTextureSide + kSlack; };
-        if (!inRange(u) || !inRange(v) || !inRange(uEnd) || !inRange(vEnd)) continue;
+        const int i = (y - y0) % 8;
+#ifdef QUADS_HAVE_VECTOR
+        if (eightRows && i == 0) WalkRows(walk, y, rows);
+#endif
+        const RowSpan row = eightRows ? rows[i] : WalkRow(walk, y);
+        if (!row.drawn) continue;
         // The same span, less the pixels outside the clip rectangle and the key texels at its ends;
         // made in place, as copying a span just written stalls the processor.
-        int from = std::max(xs, clip.left), to = std::min(xe, clip.right);
+        const int from = std::max(row.xs, clip.left), to = std::min(row.xe, clip.right);
         if (from >= to) continue;
         Span& span = sampled[sampledCount];
-        span = Span{buffer + y * plat::kScreenWidth + xs, to - xs,
-                    static_cast<std::int32_t>(RoundHalfAway(u * kFixed)),
-                    static_cast<std::int32_t>(RoundHalfAway(v * kFixed)), du, dv};
-        if (from > xs) SkipPixels(span, from - xs);
+        span = Span{buffer + y * plat::kScreenWidth + row.xs, to - row.xs, row.u, row.v, du, dv};
+        if (from > row.xs) SkipPixels(span, from - row.xs);
         if (!shortcuts) {
             ++sampledCount;
             continue;
