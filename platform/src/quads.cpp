@@ -543,6 +543,17 @@ inline unsigned RowLanes(int row, int rows, int room, int column, int width) {
     return (1u << n) - 1;
 }
 
+// Where row `row` of a block starts, from column `column` on; rows and columns that are not read
+// point at the block's first texel, so no pointer leaves the texels.
+struct BlockRows {
+    const std::uint32_t* first;
+    int stride, rows, room;
+    __attribute__((always_inline)) const std::uint32_t* operator()(int row, int column) const {
+        const bool read = row < rows && column < room;
+        return read ? first + static_cast<std::ptrdiff_t>(row) * stride + column : first;
+    }
+};
+
 AVX512_INLINE __m512i Join(__m128i a, __m128i b, __m128i c, __m128i d) {
     return _mm512_inserti32x4(_mm512_inserti32x4(_mm512_inserti32x4(_mm512_castsi128_si512(a), b, 1), c, 2), d, 3);
 }
@@ -555,11 +566,7 @@ AVX512_INLINE bool ReadBlock(const Sampler& t, int left, int right, int top, int
     if (columns > 32 || (rows << shift) > 32) return false;
     b.left = left, b.top = top, b.shift = shift;
     const int room = t.stride - left;
-    // Where row `row` of the block starts; rows not read point at the first, so no pointer leaves the texels.
-    auto start = [&](int row, int column) {
-        const bool read = row < rows && column < room;
-        return t.texels + static_cast<std::ptrdiff_t>(top + (read ? row : 0)) * t.stride + left + (read ? column : 0);
-    };
+    const BlockRows start{t.texels + static_cast<std::ptrdiff_t>(top) * t.stride + left, t.stride, rows, room};
     if (shift == 2) {
         __m128i r[8];
         for (int i = 0; i < 8; ++i)
