@@ -11,6 +11,9 @@ namespace wav {
 inline void PutU32(std::vector<unsigned char>& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
 }
+inline void PutTag(std::vector<unsigned char>& out, const char (&tag)[5]) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(tag[i]));
+}
 inline void PutU16(std::vector<unsigned char>& out, std::uint16_t v) {
     out.push_back(static_cast<unsigned char>(v));
     out.push_back(static_cast<unsigned char>(v >> 8));
@@ -20,9 +23,11 @@ inline void PutU16(std::vector<unsigned char>& out, std::uint16_t v) {
 inline std::vector<unsigned char> Encode(const std::vector<std::int16_t>& samples, int rate, int channels) {
     std::vector<unsigned char> out;
     const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    out.reserve(44 + std::size_t{dataBytes});
+    PutTag(out, "RIFF");
     PutU32(out, 36 + dataBytes);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutTag(out, "WAVE");
+    PutTag(out, "fmt ");
     PutU32(out, 16);
     PutU16(out, 1);
     PutU16(out, static_cast<std::uint16_t>(channels));
@@ -30,7 +35,7 @@ inline std::vector<unsigned char> Encode(const std::vector<std::int16_t>& sample
     PutU32(out, static_cast<std::uint32_t>(rate * channels * 2));
     PutU16(out, static_cast<std::uint16_t>(channels * 2));
     PutU16(out, 16);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    PutTag(out, "data");
     PutU32(out, dataBytes);
     const std::size_t head = out.size();
     out.resize(head + dataBytes);
