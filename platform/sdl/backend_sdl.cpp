@@ -1,9 +1,12 @@
 // The SDL backend: one full-screen window showing the 800 x 600 back buffer letterboxed, the
 // keyboard and the first joystick, one audio device, and the system clocks.
 #include <SDL.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -327,6 +330,16 @@ SDL_Renderer* CreateRenderer(SDL_Window* w) {
     return r;
 }
 
+// Maps the pages of a block the first frame writes, in one call instead of a fault per page: on the
+// software renderer the window surface and the wide texture, about ten megabytes at the desktop's size.
+// Where the system cannot (before Linux 5.14), the first frame takes the faults as before.
+void MapForWriting(void* bytes, std::size_t size) {
+    const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(bytes) & ~(page - 1);
+    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(bytes) + size + page - 1) & ~(page - 1);
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+}
+
 void DestroyDisplay() {
     if (wideTexture) SDL_DestroyTexture(wideTexture);
     if (texture) SDL_DestroyTexture(texture);
@@ -415,6 +428,18 @@ int OpenFullScreenDisplay(int width, int height, int, const std::string& title) 
     if (!texture && !wideTexture) {
         DestroyDisplay();
         return 0;
+    }
+    if ((info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+        const SDL_Surface* surface = SDL_GetWindowSurface(window);
+        if (surface && surface->pixels) {
+            MapForWriting(surface->pixels, static_cast<std::size_t>(surface->pitch) * surface->h);
+        }
+        void* wide = nullptr;
+        int pitch = 0;
+        if (wideTexture && SDL_LockTexture(wideTexture, nullptr, &wide, &pitch) == 0) {
+            MapForWriting(wide, static_cast<std::size_t>(pitch) * plat::kScreenHeight);
+            SDL_UnlockTexture(wideTexture);
+        }
     }
     keepsBars = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     clearsLeft = 2;
