@@ -1,5 +1,8 @@
 // Pictures decoded ahead on a worker thread while the game thread does other start-up work; a later
 // load of the same bytes takes the decoded picture instead of decoding it again, and installs it then.
+#include <fontconfig/fontconfig.h>
+#include <malloc.h>
+
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -53,13 +56,16 @@ void Decode(const void* data, std::size_t size, Image& out, bool& decoded) {
 }
 
 void Work() {
+    // The font configuration first: the game thread looks its faces up there while the pictures are
+    // still decoding, and reading it is most of what opening a font costs.
+    FcInit();
     DecodeAheadState& d = D();
     for (std::size_t i = 0;; ++i) {
         const void* data = nullptr;
         std::size_t size = 0;
         {
             std::lock_guard<std::mutex> lock(d.mutex);
-            if (d.stop || i >= d.pictures.size()) return;
+            if (d.stop || i >= d.pictures.size()) break;
             data = d.pictures[i].data;
             size = d.pictures[i].size;
         }
@@ -74,6 +80,9 @@ void Work() {
         }
         d.ready.notify_all();
     }
+    // The decoders' work buffers were freed between the pictures this thread's heap keeps; their pages
+    // go back to the system rather than stay resident for the whole game.
+    malloc_trim(0);
 }
 
 }  // namespace
