@@ -1,6 +1,5 @@
 // Pictures decoded ahead on a worker thread while the game thread does other start-up work; a later
 // load of the same bytes takes the decoded picture instead of decoding it again, and installs it then.
-#include <fontconfig/fontconfig.h>
 #include <malloc.h>
 
 #include <condition_variable>
@@ -56,9 +55,6 @@ void Decode(const void* data, std::size_t size, Image& out, bool& decoded) {
 }
 
 void Work() {
-    // The font configuration first: the game thread looks its faces up there while the pictures are
-    // still decoding, and reading it is most of what opening a font costs.
-    FcInit();
     DecodeAheadState& d = D();
     for (std::size_t i = 0;; ++i) {
         const void* data = nullptr;
