@@ -302,8 +302,12 @@ AVX2_INLINE void BlendPairsX(__m256i top, __m256i bottom, __m256i key, __m256i a
                                        _mm256_slli_epi32(_mm256_srli_epi32(_mm256_madd_epi16(lower, across), 8), 16));
         return _mm256_srli_epi32(_mm256_madd_epi16(rows, down), 8);
     };
+    // Where all four texels of every pixel show, the coverage blends to 255 without the arithmetic:
+    // (255 (256 - f) + 255 f) >> 8 is 255.
+    const bool allShow = _mm256_testc_si256(_mm256_and_si256(t.coverage, b.coverage), _mm256_set1_epi16(255));
+    const __m256i coverage = allShow ? _mm256_set1_epi32(255) : lerp(t.coverage, b.coverage);
     even = _mm256_or_si256(_mm256_slli_epi32(lerp(t.red, b.red), 16), lerp(t.blue, b.blue));
-    odd = _mm256_or_si256(_mm256_slli_epi32(lerp(t.coverage, b.coverage), 16), lerp(t.green, b.green));
+    odd = _mm256_or_si256(_mm256_slli_epi32(coverage, 16), lerp(t.green, b.green));
 }
 
 // Shade for eight pixels.
