@@ -450,42 +450,64 @@ AVX512_INLINE __m512i BlendZ(__m512i src, __m512i dst, __m512i a, __m512i ia) {
     return _mm512_min_epu16(sum, _mm512_set1_epi16(255));
 }
 
-// WidenX, SplitX and BlendPairsX for sixteen lanes.
+// WidenX and SplitX for sixteen lanes. Here the 5- and 6-bit channels are widened by looking them up
+// in tables of their 8-bit values (Widen5, Widen6) that fill one register (two for the 6-bit ones).
+struct WideTablesZ {
+    __m512i five, sixLow, sixHigh;
+};
+constexpr std::array<std::uint16_t, 96> kWideValues = [] {
+    std::array<std::uint16_t, 96> v{};
+    for (unsigned i = 0; i < 32; ++i) v[i] = static_cast<std::uint16_t>(Widen5(i));
+    for (unsigned i = 0; i < 64; ++i) v[32 + i] = static_cast<std::uint16_t>(Widen6(i));
+    return v;
+}();
+AVX512_INLINE WideTablesZ LoadWideTablesZ() {
+    return {_mm512_loadu_si512(kWideValues.data()), _mm512_loadu_si512(kWideValues.data() + 32),
+            _mm512_loadu_si512(kWideValues.data() + 64)};
+}
 struct ChannelsZ {
     __m512i blue, green, red, coverage;
 };
-AVX512_INLINE ChannelsZ WidenZ(__m512i t, __m512i key) {
+AVX512_INLINE ChannelsZ WidenZ(__m512i t, __m512i key, const WideTablesZ& w) {
     const __mmask32 shows = _mm512_cmpneq_epi16_mask(t, key);
-    auto widen = [&](__m512i c, int bits) AVX512_FN {
-        const __m512i wide = _mm512_or_si512(_mm512_slli_epi16(c, 8 - bits), _mm512_srli_epi16(c, 2 * bits - 8));
-        return _mm512_maskz_mov_epi16(shows, wide);
-    };
-    return {widen(_mm512_and_si512(t, _mm512_set1_epi16(31)), 5),
-            widen(_mm512_and_si512(_mm512_srli_epi16(t, 5), _mm512_set1_epi16(63)), 6),
-            widen(_mm512_srli_epi16(t, 11), 5), _mm512_maskz_mov_epi16(shows, _mm512_set1_epi16(255))};
+    // The lookups read the low 5 (6) bits of each lane.
+    return {_mm512_maskz_permutexvar_epi16(shows, t, w.five),
+            _mm512_maskz_permutex2var_epi16(shows, w.sixLow, _mm512_srli_epi16(t, 5), w.sixHigh),
+            _mm512_maskz_permutexvar_epi16(shows, _mm512_srli_epi16(t, 11), w.five),
+            _mm512_maskz_mov_epi16(shows, _mm512_set1_epi16(255))};
 }
-AVX512_INLINE void SplitZ(__m512i t, __m512i key, __m512i& even, __m512i& odd) {
-    const ChannelsZ c = WidenZ(t, key);
+AVX512_INLINE void SplitZ(__m512i t, __m512i key, const WideTablesZ& w, __m512i& even, __m512i& odd) {
+    const ChannelsZ c = WidenZ(t, key, w);
     const __m512i low = _mm512_set1_epi32(0xFFFF);
     even = _mm512_or_si512(_mm512_slli_epi32(c.red, 16), _mm512_and_si512(c.blue, low));
     odd = _mm512_or_si512(_mm512_slli_epi32(c.coverage, 16), _mm512_and_si512(c.green, low));
 }
-AVX512_INLINE void BlendPairsZ(__m512i top, __m512i bottom, __m512i key, __m512i across, __m512i down,
-                               __m512i& even, __m512i& odd) {
-    const ChannelsZ t = WidenZ(top, key), b = WidenZ(bottom, key);
-    auto lerp = [&](__m512i upper, __m512i lower) AVX512_FN {
-        __m512i rows = _mm512_or_si512(_mm512_srli_epi32(_mm512_madd_epi16(upper, across), 8),
-                                       _mm512_slli_epi32(_mm512_srli_epi32(_mm512_madd_epi16(lower, across), 8), 16));
-        return _mm512_srli_epi32(_mm512_madd_epi16(rows, down), 8);
+// Bilinear blending of the texel pairs in `here` ((x, y) low, (x, y + 1) high) and `next` (the pairs
+// one column on), both rows at once: across, a + floor(f (b - a) / 256) with f << 7 in every 16-bit
+// lane of `across`, which is (a (256 - f) + b f) >> 8 as Fetch computes it; then down, with
+// weights (256 - f) | f << 16 in `down`.
+AVX512_INLINE void BlendPairsZ(__m512i here, __m512i next, __m512i key, const WideTablesZ& w, __m512i across,
+                               __m512i down, __m512i& even, __m512i& odd) {
+    const ChannelsZ a = WidenZ(here, key, w), b = WidenZ(next, key, w);
+    // The high half of the product of 2 (b - a) and f << 7 is the floor of f (b - a) / 256.
+    auto rows = [&](__m512i left, __m512i right) AVX512_FN {
+        const __m512i d = _mm512_sub_epi16(right, left);
+        return _mm512_madd_epi16(_mm512_add_epi16(left, _mm512_mulhi_epi16(_mm512_add_epi16(d, d), across)), down);
     };
-    even = _mm512_or_si512(_mm512_slli_epi32(lerp(t.red, b.red), 16), lerp(t.blue, b.blue));
-    odd = _mm512_or_si512(_mm512_slli_epi32(lerp(t.coverage, b.coverage), 16), lerp(t.green, b.green));
+    // Two channels blended down (each below 65536 in its 32-bit lane), shifted by 8 into the low and the
+    // high half: low | high & mask.
+    auto join = [&](__m512i low, __m512i high) AVX512_FN {
+        return _mm512_ternarylogic_epi32(_mm512_srli_epi32(low, 8), _mm512_slli_epi32(high, 8),
+                                         _mm512_set1_epi32(static_cast<int>(0xFFFF0000u)), 0xF8);
+    };
+    even = join(rows(a.blue, b.blue), rows(a.red, b.red));
+    odd = join(rows(a.green, b.green), rows(a.coverage, b.coverage));
 }
 
 // Shade for the pixels of sixteen that `lanes` holds.
 template <int SF, int DF>
 AVX512_INLINE void ShadeZ(std::uint16_t* out, __m512i even, __m512i odd, __m512i a, __m512i ia,
-                          __mmask16 lanes) {
+                          const WideTablesZ& w, __mmask16 lanes) {
     const __m512i zero = _mm512_setzero_si512(), full = _mm512_set1_epi32(255);
     __m512i coverage = _mm512_srli_epi32(odd, 16);
     const __mmask16 shown = _mm512_cmpneq_epi32_mask(coverage, zero) & lanes;
@@ -507,14 +529,11 @@ AVX512_INLINE void ShadeZ(std::uint16_t* out, __m512i even, __m512i odd, __m512i
     }
     __m512i dE = zero, g8 = zero;
     if (kReadsDestination<SF, DF> || partial) {
-        __m512i d = _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(lanes, out));
-        __m512i r5 = _mm512_srli_epi32(d, 11);
-        __m512i g6 = _mm512_and_si512(_mm512_srli_epi32(d, 5), _mm512_set1_epi32(63));
-        __m512i b5 = _mm512_and_si512(d, _mm512_set1_epi32(31));
-        __m512i r8 = _mm512_or_si512(_mm512_slli_epi32(r5, 3), _mm512_srli_epi32(r5, 2));
-        g8 = _mm512_or_si512(_mm512_slli_epi32(g6, 2), _mm512_srli_epi32(g6, 4));
-        __m512i b8 = _mm512_or_si512(_mm512_slli_epi32(b5, 3), _mm512_srli_epi32(b5, 2));
-        dE = _mm512_or_si512(_mm512_slli_epi32(r8, 16), b8);
+        const __m512i d = _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(lanes, out));
+        // Blue looked up from the low half, red from the high half, where d << 5 brings its bits; green
+        // from d >> 5, whose high half (0) looks up 0.
+        dE = _mm512_permutexvar_epi16(_mm512_or_si512(d, _mm512_slli_epi32(d, 5)), w.five);
+        g8 = _mm512_permutex2var_epi16(w.sixLow, _mm512_srli_epi32(d, 5), w.sixHigh);
     }
     __m512i outE = BlendZ<SF, DF>(even, dE, a, ia);
     __m512i outO = BlendZ<SF, DF>(odd, g8, a, ia);
@@ -616,11 +635,9 @@ AVX512_FN void DrawSpansAvx512(const Span* spans, int n, const Sampler& t, unsig
     const __m512i a = _mm512_set1_epi16(static_cast<short>(alpha));
     const __m512i ia = _mm512_set1_epi16(static_cast<short>(255 - alpha));
     // From sixteen 64-bit reads (x, y), (x, y + 1), (x + 1, y), (x + 1, y + 1) held in two vectors, the
-    // 16-bit halves that make each pixel's top pair and bottom pair.
-    const __m512i tops = _mm512_setr_epi32(0x20000, 0x60004, 0xA0008, 0xE000C, 0x120010, 0x160014, 0x1A0018,
-                                           0x1E001C, 0x220020, 0x260024, 0x2A0028, 0x2E002C, 0x320030, 0x360034,
-                                           0x3A0038, 0x3E003C);
-    const __m512i bottoms = _mm512_add_epi16(tops, _mm512_set1_epi16(1));
+    // 32-bit halves that hold each pixel's pair (x, y); the pair (x + 1, y) follows each.
+    const __m512i heres = _mm512_slli_epi32(lane, 1);
+    const WideTablesZ wide = LoadWideTablesZ();
     // The texel column (or row) of a 16.16 coordinate, as the sampling clamps it.
     auto texelOf = [](std::int64_t c, std::int32_t max) {
         return static_cast<int>(F == kBilinear ? std::clamp<std::int64_t>(c, 0, max) >> 16
@@ -655,16 +672,15 @@ AVX512_FN void DrawSpansAvx512(const Span* spans, int n, const Sampler& t, unsig
                 __m512i cu = _mm512_min_epi32(_mm512_max_epi32(u, zero), maxU);
                 __m512i cv = _mm512_min_epi32(_mm512_max_epi32(v, zero), maxV);
                 __m512i x = _mm512_srli_epi32(cu, 16), y = _mm512_srli_epi32(cv, 16);
-                __m512i fu = _mm512_and_si512(_mm512_srli_epi32(cu, 8), full);
-                __m512i fv = _mm512_and_si512(_mm512_srli_epi32(cv, 8), full);
-                __m512i across = _mm512_or_si512(_mm512_sub_epi32(_mm512_set1_epi32(256), fu), _mm512_slli_epi32(fu, 16));
-                __m512i down = _mm512_or_si512(_mm512_sub_epi32(_mm512_set1_epi32(256), fv), _mm512_slli_epi32(fv, 16));
-                __m512i top, bottom;  // per pixel the pairs (x, y) | (x + 1, y) and (x, y + 1) | (x + 1, y + 1)
+                const __m512i fu7 = _mm512_and_si512(_mm512_srli_epi32(cu, 1), _mm512_set1_epi32(0xFF << 7));
+                const __m512i across = _mm512_or_si512(fu7, _mm512_slli_epi32(fu7, 16));
+                const __m512i fv = _mm512_and_si512(_mm512_srli_epi32(cv, 8), full);
+                const __m512i down =
+                    _mm512_or_si512(_mm512_sub_epi32(_mm512_set1_epi32(256), fv), _mm512_slli_epi32(fv, 16));
+                __m512i here, next;  // per pixel the pairs (x, y) and (x + 1, y): each a texel and the one below
                 if (inBlock) {
-                    // The pairs (x, y) and (x + 1, y): each holds its texel and the one below.
-                    const __m512i here = PickFromBlock(block, x, y, 0), next = PickFromBlock(block, x, y, 1);
-                    top = _mm512_mask_blend_epi16(0xAAAAAAAA, here, _mm512_slli_epi32(next, 16));
-                    bottom = _mm512_mask_blend_epi16(0xAAAAAAAA, _mm512_srli_epi32(here, 16), next);
+                    here = PickFromBlock(block, x, y, 0);
+                    next = PickFromBlock(block, x, y, 1);
                 } else {
                     // Each pixel's four texels in one 64-bit read: (x, y), (x, y + 1), (x + 1, y), (x + 1, y + 1).
                     __m512i idx = _mm512_add_epi32(_mm512_mullo_epi32(y, stride), x);
@@ -672,10 +688,10 @@ AVX512_FN void DrawSpansAvx512(const Span* spans, int n, const Sampler& t, unsig
                     __m512i first = _mm512_mask_i32gather_epi64(zero, low, _mm512_castsi512_si256(idx), tex, 4);
                     __m512i last = _mm512_mask_i32gather_epi64(zero, high, _mm512_extracti32x8_epi32(idx, 1), tex,
                                                                4);
-                    top = _mm512_permutex2var_epi16(first, tops, last);
-                    bottom = _mm512_permutex2var_epi16(first, bottoms, last);
+                    here = _mm512_permutex2var_epi32(first, heres, last);
+                    next = _mm512_permutex2var_epi32(first, _mm512_add_epi32(heres, _mm512_set1_epi32(1)), last);
                 }
-                BlendPairsZ(top, bottom, key, across, down, even, odd);
+                BlendPairsZ(here, next, key, wide, across, down, even, odd);
             } else {
                 __m512i texel;
                 if constexpr (F == kPoint) {
@@ -686,9 +702,9 @@ AVX512_FN void DrawSpansAvx512(const Span* spans, int n, const Sampler& t, unsig
                 } else {
                     texel = _mm512_maskz_loadu_epi32(lanes, run + i);
                 }
-                SplitZ(texel, key, even, odd);
+                SplitZ(texel, key, wide, even, odd);
             }
-            ShadeZ<SF, DF>(span.out + i, even, odd, a, ia, lanes);
+            ShadeZ<SF, DF>(span.out + i, even, odd, a, ia, wide, lanes);
         }
     }
 }

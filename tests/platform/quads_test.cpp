@@ -489,6 +489,35 @@ TEST_F(Quads, EveryPathDrawsTheSamePixels) {
     if (compared == 0) GTEST_SKIP() << "no vector path on this processor";
 }
 
+// Every RGB565 colour, each beside and above others, sampled and blended alike on every path.
+TEST_F(Quads, EveryColourDrawsTheSameOnEveryPath) {
+    MakeTexture(1, 256, 256, [](int x, int y) { return static_cast<std::uint16_t>(y * 256 + x); });
+    auto scene = [] {
+        const auto noise = Noise();
+        std::copy(noise.begin(), noise.end(), plat::BackBuffer());
+        BeginQuadScene();
+        for (int filtering : {1, 0}) {
+            SetQuadFiltering(filtering);
+            SetQuadBlendFactors(filtering ? 5 : 3, filtering ? 6 : 9);
+            ResizeQuad(1, 640, 600);
+            RotateQuad(1, filtering ? 17.3f : -4.1f, 0);
+            DrawQuad(1, 80.5f, 0.25f, filtering ? 200 : 255);
+        }
+        EndQuadScene();
+        SetQuadFiltering(0);
+        return Snapshot();
+    };
+    plat::SetDrawPath(plat::DrawPath::Scalar);
+    const auto pixels = scene();
+    for (plat::DrawPath path : {plat::DrawPath::Avx2, plat::DrawPath::Avx512}) {
+        if (plat::SetDrawPath(path) != path) continue;
+        const auto vector = scene();
+        int differ = 0;
+        for (int i = 0; i < W * H; ++i) differ += vector[i] != pixels[i];
+        EXPECT_EQ(differ, 0) << "path " << static_cast<int>(path);
+    }
+}
+
 // Glows: a ring of texels inside a key rim and around a key middle, turned and scaled every way.
 std::vector<std::uint16_t> GlowScene(const Rect* = nullptr) {
     const auto noise = Noise();
