@@ -20,18 +20,9 @@
 #include <utility>
 #include <vector>
 
-#if defined(__x86_64__) && defined(__GNUC__)
-// GCC 12's AVX-512 header starts some results from a deliberately undefined vector and then warns
-// about it wherever those are inlined.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
-#pragma GCC diagnostic pop
-#endif
-
 #include "draw_internal.h"
 #include "internal.h"
+#include "vector_paths.h"
 
 namespace {
 
@@ -241,13 +232,10 @@ void DrawSpans(const Span* spans, int n, const Sampler& t, unsigned alpha) {
     }
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#define QUADS_HAVE_VECTOR 1
+#ifdef VECTOR_PATHS
 // Eight pixels at a time with AVX2. Channels sit in 16-bit lanes, two per 32-bit pixel lane: "even"
 // holds red (high) and blue (low), "odd" holds coverage (high) and green (low). Every step computes
 // exactly what Fetch and Shade compute, so all paths give the same pixels.
-#define AVX2_FN __attribute__((target("avx2")))
-#define AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
 
 AVX2_INLINE __m256i Div255x16(__m256i x) {
     x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
@@ -427,8 +415,6 @@ AVX2_FN void DrawSpansAvx2(const Span* spans, int n, const Sampler& t, unsigned 
 }
 
 // Sixteen pixels at a time with AVX-512, the span's last few under a mask; the same arithmetic again.
-#define AVX512_FN __attribute__((target("avx2,avx512f,avx512bw,avx512dq,avx512vl")))
-#define AVX512_INLINE __attribute__((target("avx2,avx512f,avx512bw,avx512dq,avx512vl"), always_inline)) inline
 
 AVX512_INLINE __m512i Div255x32(__m512i x) {
     x = _mm512_add_epi16(x, _mm512_set1_epi16(128));
@@ -718,7 +704,7 @@ constexpr int kFactorOf[6] = {kSrcColor, kSrcAlpha, kInvSrcAlpha, kDestAlpha, kI
 template <int I, plat::DrawPath Path>
 constexpr SpanFn MakeEntry() {
     constexpr int sf = kFactorOf[(I / kFetchings) / 6], df = kFactorOf[(I / kFetchings) % 6], f = I % kFetchings;
-#ifdef QUADS_HAVE_VECTOR
+#ifdef VECTOR_PATHS
     if constexpr (Path == plat::DrawPath::Avx2) return &DrawSpansAvx2<sf, df, f>;
     if constexpr (Path == plat::DrawPath::Avx512) return &DrawSpansAvx512<sf, df, f>;
 #endif
@@ -1015,7 +1001,7 @@ RowSpan WalkRow(const RowWalk& w, int y) {
     return r;
 }
 
-#ifdef QUADS_HAVE_VECTOR
+#ifdef VECTOR_PATHS
 // WalkRow for eight rows at once with AVX-512: lane by lane the same operations in the same order,
 // so the same doubles.
 AVX512_INLINE __m512d EdgeXs(const Vertex& a, const Vertex& b, __m512d yc) {
@@ -1113,7 +1099,7 @@ void DrawTriangle(Vertex a, Vertex b, Vertex c, const Texture& tex, const Sample
     RowSpan rows[8];
     for (int y = y0; y < y1; ++y) {
         const int i = (y - y0) % 8;
-#ifdef QUADS_HAVE_VECTOR
+#ifdef VECTOR_PATHS
         if (eightRows && i == 0) WalkRows(walk, y, rows);
 #endif
         const RowSpan row = eightRows ? rows[i] : WalkRow(walk, y);

@@ -2,20 +2,11 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__x86_64__) && defined(__GNUC__)
-// GCC 12's AVX-512 header starts some results from a deliberately undefined vector and then warns
-// about it wherever those are inlined.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
-#pragma GCC diagnostic pop
-#endif
-
 #include "draw_internal.h"
 #include "internal.h"
 #include "platform/display.h"
 #include "platform/sprites.h"
+#include "vector_paths.h"
 
 namespace plat {
 namespace {
@@ -68,10 +59,9 @@ void CopyKeyedRow(std::uint16_t* dst, const std::uint16_t* src, int count, std::
     }
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#ifdef VECTOR_PATHS
 // Sixteen pixels at a time: each is the source pixel, or where that is key what was there.
-__attribute__((target("avx2"))) void CopyKeyedRowAvx2(std::uint16_t* dst, const std::uint16_t* src, int count,
-                                                       std::uint16_t key) {
+AVX2_FN void CopyKeyedRowAvx2(std::uint16_t* dst, const std::uint16_t* src, int count, std::uint16_t key) {
     const __m256i k = _mm256_set1_epi16(static_cast<short>(key));
     int i = 0;
     for (; i + 16 <= count; i += 16) {
@@ -83,9 +73,7 @@ __attribute__((target("avx2"))) void CopyKeyedRowAvx2(std::uint16_t* dst, const 
 }
 
 // Thirty-two pixels at a time, the pixels that are not key stored under a mask.
-__attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) void CopyKeyedRowAvx512(std::uint16_t* dst,
-                                                                                 const std::uint16_t* src, int count,
-                                                                                 std::uint16_t key) {
+AVX512_FN void CopyKeyedRowAvx512(std::uint16_t* dst, const std::uint16_t* src, int count, std::uint16_t key) {
     const __m512i k = _mm512_set1_epi16(static_cast<short>(key));
     for (int i = 0; i < count; i += 32) {
         const __mmask32 lanes = count - i >= 32 ? ~__mmask32{0} : (__mmask32{1} << (count - i)) - 1;
