@@ -451,6 +451,11 @@ AVX512_INLINE WideTablesZ LoadWideTablesZ() {
     return {_mm512_loadu_si512(kWideValues.data()), _mm512_loadu_si512(kWideValues.data() + 32),
             _mm512_loadu_si512(kWideValues.data() + 64)};
 }
+// The same tables with each value already scaled by alpha / 255, rounded as TermZ<kSrcAlpha> rounds it.
+AVX512_INLINE WideTablesZ ScaledWideTablesZ(const WideTablesZ& w, __m512i a) {
+    return {Div255x32(_mm512_mullo_epi16(w.five, a)), Div255x32(_mm512_mullo_epi16(w.sixLow, a)),
+            Div255x32(_mm512_mullo_epi16(w.sixHigh, a))};
+}
 struct ChannelsZ {
     __m512i blue, green, red, coverage;
 };
@@ -624,6 +629,11 @@ AVX512_FN void DrawSpansAvx512(const Span* spans, int n, const Sampler& t, unsig
     // 32-bit halves that hold each pixel's pair (x, y); the pair (x + 1, y) follows each.
     const __m512i heres = _mm512_slli_epi32(lane, 1);
     const WideTablesZ wide = LoadWideTablesZ();
+    // A texel that shows whole, as every point sample and run does, scaled by SRCALPHA is its channels
+    // scaled one by one: they are looked up scaled, and the source then blends in as it is.
+    constexpr bool scaledSource = F != kBilinear && SF == kSrcAlpha;
+    constexpr int sourceFactor = scaledSource ? kDestAlpha : SF;
+    const WideTablesZ source = scaledSource ? ScaledWideTablesZ(wide, a) : wide;
     // The texel column (or row) of a 16.16 coordinate, as the sampling clamps it.
     auto texelOf = [](std::int64_t c, std::int32_t max) {
         return static_cast<int>(F == kBilinear ? std::clamp<std::int64_t>(c, 0, max) >> 16
@@ -688,9 +698,9 @@ AVX512_FN void DrawSpansAvx512(const Span* spans, int n, const Sampler& t, unsig
                 } else {
                     texel = _mm512_maskz_loadu_epi32(lanes, run + i);
                 }
-                SplitZ(texel, key, wide, even, odd);
+                SplitZ(texel, key, source, even, odd);
             }
-            ShadeZ<SF, DF>(span.out + i, even, odd, a, ia, wide, lanes);
+            ShadeZ<sourceFactor, DF>(span.out + i, even, odd, a, ia, wide, lanes);
         }
     }
 }

@@ -489,19 +489,24 @@ TEST_F(Quads, EveryPathDrawsTheSamePixels) {
     if (compared == 0) GTEST_SKIP() << "no vector path on this processor";
 }
 
-// Every RGB565 colour, each beside and above others, sampled and blended alike on every path.
+// Every RGB565 colour, each beside and above others, sampled and blended alike on every path: filtered,
+// point-sampled whole and point-sampled scaled by its alpha.
 TEST_F(Quads, EveryColourDrawsTheSameOnEveryPath) {
     MakeTexture(1, 256, 256, [](int x, int y) { return static_cast<std::uint16_t>(y * 256 + x); });
     auto scene = [] {
         const auto noise = Noise();
         std::copy(noise.begin(), noise.end(), plat::BackBuffer());
+        struct Pass {
+            int filtering, source, destination, alpha;
+            float degrees;
+        };
         BeginQuadScene();
-        for (int filtering : {1, 0}) {
-            SetQuadFiltering(filtering);
-            SetQuadBlendFactors(filtering ? 5 : 3, filtering ? 6 : 9);
+        for (const Pass& p : {Pass{1, 5, 6, 200, 17.3f}, Pass{0, 3, 9, 255, -4.1f}, Pass{0, 5, 6, 97, 8.6f}}) {
+            SetQuadFiltering(p.filtering);
+            SetQuadBlendFactors(p.source, p.destination);
             ResizeQuad(1, 640, 600);
-            RotateQuad(1, filtering ? 17.3f : -4.1f, 0);
-            DrawQuad(1, 80.5f, 0.25f, filtering ? 200 : 255);
+            RotateQuad(1, p.degrees, 0);
+            DrawQuad(1, 80.5f, 0.25f, p.alpha);
         }
         EndQuadScene();
         SetQuadFiltering(0);
