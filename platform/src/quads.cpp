@@ -986,6 +986,10 @@ struct RowSpan {
     int xs, xe;
     std::int32_t u, v;
     bool drawn;
+    // When `cut`, the row's span already cut to the texture's outline: its pixels from `first` to before
+    // `end` (none when first >= end).
+    bool cut = false;
+    int first = 0, end = 0;
 };
 
 RowSpan WalkRow(const RowWalk& w, int y) {
@@ -1031,7 +1035,38 @@ AVX512_INLINE __m256i RoundHalfAways(__m512d x) {
     r = _mm512_mask_sub_epi64(r, _mm512_cmp_pd_mask(fraction, _mm512_set1_pd(-0.5), _CMP_LE_OQ), r, one);
     return _mm512_cvtepi64_epi32(r);
 }
-AVX512_FN void WalkRows(const RowWalk& w, int y, RowSpan rows[8]) {
+// TrimToOutline for eight whole rows from xs to xe, sampled from (u, v) on: lane by lane the same
+// operations, so the same cuts.
+AVX512_INLINE void CutRows(const OutlineCrossing& o, __m256i xs, __m256i xe, __m256i u, __m256i v,
+                           __m256i& first, __m256i& end) {
+    const __m256i count = _mm256_sub_epi32(xe, xs);
+    const __m512d fromU = _mm512_mul_pd(_mm512_cvtepi32_pd(u), _mm512_set1_pd(1.0 / 65536.0));
+    const __m512d fromV = _mm512_mul_pd(_mm512_cvtepi32_pd(v), _mm512_set1_pd(1.0 / 65536.0));
+    auto room = [&](const OutlineCrossing::Side& s) AVX512_FN {
+        const __m512d along = _mm512_add_pd(_mm512_mul_pd(_mm512_set1_pd(s.nu), fromU),
+                                            _mm512_mul_pd(_mm512_set1_pd(s.nv), fromV));
+        return _mm512_sub_pd(_mm512_set1_pd(s.limit), along);
+    };
+    auto at = [&](const OutlineCrossing::Side& s) AVX512_FN {
+        return _mm512_mul_pd(room(s), _mm512_set1_pd(s.inverse));
+    };
+    __m512d hi = _mm512_cvtepi32_pd(_mm256_sub_epi32(count, _mm256_set1_epi32(1))), lo = _mm512_setzero_pd();
+    for (const OutlineCrossing::Side& s : o.ends) hi = _mm512_min_pd(hi, at(s));
+    for (const OutlineCrossing::Side& s : o.begins) lo = _mm512_max_pd(lo, at(s));
+    __mmask8 inside = _mm512_cmp_pd_mask(lo, hi, _CMP_LE_OQ);
+    for (int k = 0; k < o.alongCount; ++k)
+        inside &= _mm512_cmp_pd_mask(room(o.along[k]), _mm512_setzero_pd(), _CMP_NLT_UQ);
+    const __m256i one = _mm256_set1_epi32(1);
+    first = _mm256_maskz_max_epi32(inside, _mm256_setzero_si256(), _mm256_sub_epi32(_mm512_cvttpd_epi32(lo), one));
+    end = _mm256_maskz_min_epi32(inside, count, _mm256_add_epi32(_mm512_cvttpd_epi32(hi), _mm256_set1_epi32(2)));
+    // Short spans are drawn whole.
+    const __mmask8 whole = _mm256_cmpgt_epi32_mask(_mm256_set1_epi32(kShortSpan), count);
+    first = _mm256_mask_mov_epi32(first, whole, _mm256_setzero_si256());
+    end = _mm256_mask_mov_epi32(end, whole, count);
+}
+
+// With `outline`, the rows' spans are also cut to it.
+AVX512_FN void WalkRows(const RowWalk& w, int y, RowSpan rows[8], const OutlineCrossing* outline) {
     const Vertex &a = w.a, &b = w.b, &c = w.c;
     const __m256i ys = _mm256_add_epi32(_mm256_set1_epi32(y), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     const __m512d yc = _mm512_add_pd(_mm512_cvtepi32_pd(ys), _mm512_set1_pd(0.5));
@@ -1058,9 +1093,22 @@ AVX512_FN void WalkRows(const RowWalk& w, int y, RowSpan rows[8]) {
     alignas(32) std::int32_t first[8], end[8], fixedU[8], fixedV[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(first), xs);
     _mm256_store_si256(reinterpret_cast<__m256i*>(end), xe);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(fixedU), RoundHalfAways(_mm512_mul_pd(u, _mm512_set1_pd(65536.0))));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(fixedV), RoundHalfAways(_mm512_mul_pd(v, _mm512_set1_pd(65536.0))));
+    const __m256i u16 = RoundHalfAways(_mm512_mul_pd(u, _mm512_set1_pd(65536.0)));
+    const __m256i v16 = RoundHalfAways(_mm512_mul_pd(v, _mm512_set1_pd(65536.0)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(fixedU), u16);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(fixedV), v16);
     for (int i = 0; i < 8; ++i) rows[i] = RowSpan{first[i], end[i], fixedU[i], fixedV[i], ((drawn >> i) & 1) != 0};
+    if (!outline) return;
+    __m256i cutFirst, cutEnd;
+    CutRows(*outline, xs, xe, u16, v16, cutFirst, cutEnd);
+    alignas(32) std::int32_t keepFirst[8], keepEnd[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(keepFirst), cutFirst);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(keepEnd), cutEnd);
+    for (int i = 0; i < 8; ++i) {
+        rows[i].cut = true;
+        rows[i].first = keepFirst[i];
+        rows[i].end = keepEnd[i];
+    }
 }
 #endif
 
@@ -1106,11 +1154,13 @@ void DrawTriangle(Vertex a, Vertex b, Vertex c, const Texture& tex, const Sample
     int sampledCount = 0, runCount = 0;
     const RowWalk walk{a, b, c, dudx, dudy, dvdx, dvdy, offset};
     const bool eightRows = plat::CurrentDrawPath() == plat::DrawPath::Avx512;
+    // Turned spans are cut to the outline eight rows at a time.
+    const bool cutRows = shortcuts && tex.outlined && dv != 0;
     RowSpan rows[8];
     for (int y = y0; y < y1; ++y) {
         const int i = (y - y0) % 8;
 #ifdef VECTOR_PATHS
-        if (eightRows && i == 0) WalkRows(walk, y, rows);
+        if (eightRows && i == 0) WalkRows(walk, y, rows, cutRows ? &outline : nullptr);
 #endif
         const RowSpan row = eightRows ? rows[i] : WalkRow(walk, y);
         if (!row.drawn) continue;
@@ -1125,7 +1175,13 @@ void DrawTriangle(Vertex a, Vertex b, Vertex c, const Texture& tex, const Sample
             ++sampledCount;
             continue;
         }
-        if (!TrimKeyEnds(span, tex, t, bilinear, outline)) continue;
+        if (row.cut && from == row.xs && to == row.xe) {
+            if (row.first >= row.end) continue;
+            span.count = row.end;
+            if (row.first > 0) SkipPixels(span, row.first);
+        } else if (!TrimKeyEnds(span, tex, t, bilinear, outline)) {
+            continue;
+        }
         if (IsRun(span, t, bilinear)) {
             runs[runCount++] = span;
         } else {

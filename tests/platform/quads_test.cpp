@@ -524,10 +524,11 @@ TEST_F(Quads, EveryColourDrawsTheSameOnEveryPath) {
 }
 
 // Glows: a ring of texels inside a key rim and around a key middle, turned and scaled every way.
-std::vector<std::uint16_t> GlowScene(const Rect* = nullptr) {
+std::vector<std::uint16_t> GlowScene(const Rect* clip = nullptr) {
     const auto noise = Noise();
     std::copy(noise.begin(), noise.end(), plat::BackBuffer());
     BeginQuadScene();
+    if (clip) SetQuadClipRectangle(clip->x, clip->y, clip->w, clip->h);
     SetQuadBlendFactors(5, 7);
     for (int i = 0; i < 60; ++i) {
         SetQuadFiltering(i % 2);
@@ -541,7 +542,8 @@ std::vector<std::uint16_t> GlowScene(const Rect* = nullptr) {
     return Snapshot();
 }
 
-// Leaving out the key texels at the ends of spans and drawing one-to-one rows as runs change no pixel.
+// Leaving out the key texels at the ends of spans and drawing one-to-one rows as runs change no pixel,
+// with a clip rectangle through the quads too.
 TEST_F(Quads, ShortcutsChangeNoPixel) {
     MakeKeyedTexture(1);
     MakeTexture(2, 31, 24, [](int x, int y) {
@@ -549,17 +551,19 @@ TEST_F(Quads, ShortcutsChangeNoPixel) {
         if (r >= 1.0 || r < 0.15 || (x == 20 && y < 12)) return std::uint16_t{0};
         return static_cast<std::uint16_t>(Pattern(x, y) | 0x0821);
     });
+    const Rect through{37, 45, 611, 402};
     for (plat::DrawPath path : {plat::DrawPath::Scalar, plat::DrawPath::Avx512}) {
         plat::SetDrawPath(path);
-        for (auto scene : {BusyScene, GlowScene}) {
-            plat::SetQuadShortcuts(false);
-            const auto plain = scene(nullptr);
-            plat::SetQuadShortcuts(true);
-            const auto shortcut = scene(nullptr);
-            int differ = 0;
-            for (int i = 0; i < W * H; ++i) differ += plain[i] != shortcut[i];
-            EXPECT_EQ(differ, 0) << "path " << static_cast<int>(plat::CurrentDrawPath());
-        }
+        for (auto scene : {BusyScene, GlowScene})
+            for (const Rect* clip : {static_cast<const Rect*>(nullptr), &through}) {
+                plat::SetQuadShortcuts(false);
+                const auto plain = scene(clip);
+                plat::SetQuadShortcuts(true);
+                const auto shortcut = scene(clip);
+                int differ = 0;
+                for (int i = 0; i < W * H; ++i) differ += plain[i] != shortcut[i];
+                EXPECT_EQ(differ, 0) << "path " << static_cast<int>(path) << (clip ? ", clipped" : "");
+            }
     }
 }
 
