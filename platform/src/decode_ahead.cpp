@@ -3,7 +3,6 @@
 #include <malloc.h>
 
 #include <condition_variable>
-#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -44,12 +43,11 @@ DecodeAheadState& D() {
 
 void Decode(const void* data, std::size_t size, Image& out, bool& decoded) {
     const auto* p = static_cast<const unsigned char*>(data);
-    static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (size >= 8 && std::memcmp(p, png, 8) == 0) {
+    if (LooksLikePng(p, size)) {
         decoded = DecodePng(p, size, out);
-    } else if (size >= 3 && p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0xFF) {
+    } else if (LooksLikeJpeg(p, size)) {
         decoded = DecodeJpeg(p, size, out);
-    } else if (size >= 2 && p[0] == 'B' && p[1] == 'M') {
+    } else if (LooksLikeBmp(p, size)) {
         decoded = DecodeBmp(p, size, out);
     }
 }

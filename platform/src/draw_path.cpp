@@ -1,12 +1,13 @@
 // Which vector instructions the drawing code uses.
 #include "draw_internal.h"
+#include "vector_paths.h"
 
 namespace plat {
 namespace {
 
 // The fastest path the processor has, at most `wanted`.
 DrawPath Supported(DrawPath wanted) {
-#if defined(__x86_64__) && defined(__GNUC__)
+#ifdef VECTOR_PATHS
     __builtin_cpu_init();  // this may run before libgcc's own start-up code
     const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                         __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");

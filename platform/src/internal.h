@@ -3,6 +3,7 @@
 // Only platform code (and white-box tests) include this.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -54,6 +55,15 @@ struct Image {
     int height = 0;
     std::vector<std::uint16_t> pixels;
 };
+// Which decoder a picture's first bytes call for.
+inline bool LooksLikePng(const unsigned char* p, std::size_t size) {
+    static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return size >= 8 && std::memcmp(p, sig, 8) == 0;
+}
+inline bool LooksLikeJpeg(const unsigned char* p, std::size_t size) {
+    return size >= 3 && p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0xFF;
+}
+inline bool LooksLikeBmp(const unsigned char* p, std::size_t size) { return size >= 2 && p[0] == 'B' && p[1] == 'M'; }
 // Decoders of untrusted bytes: false (and `out` unspecified) for anything they cannot read.
 bool DecodePng(const void* data, std::size_t size, Image& out);
 bool DecodeJpeg(const void* data, std::size_t size, Image& out);

@@ -14,15 +14,6 @@ bool pngDecoder = false;
 bool jpegDecoder = false;
 bool pngEncoder = false;
 
-bool LooksLikePng(const unsigned char* p, std::size_t size) {
-    static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    return size >= 8 && std::memcmp(p, sig, 8) == 0;
-}
-bool LooksLikeJpeg(const unsigned char* p, std::size_t size) {
-    return size >= 3 && p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0xFF;
-}
-bool LooksLikeBmp(const unsigned char* p, std::size_t size) { return size >= 2 && p[0] == 'B' && p[1] == 'M'; }
-
 // The part of the rectangle (x, y, w, h) placed at (dx, dy) that lies on the screen, as a source
 // origin, a destination origin and a size. False when nothing is left.
 struct Span {
