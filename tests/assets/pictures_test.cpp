@@ -254,7 +254,9 @@ TEST(Pictures, TitleFrameIsKeyBlueInsideAGoldBorderOnBlack) {
         for (int x = 0; x < p.width; ++x) {
             Rgb c = p.at(x, y);
             bool nearKey = c.r < 40 && c.g < 40 && c.b > 60 && c.b < 140;
-            if (nearKey) ASSERT_EQ(c, key) << x << "," << y;
+            if (nearKey) {
+                ASSERT_EQ(c, key) << x << "," << y;
+            }
         }
 }
 
