@@ -12,6 +12,7 @@ namespace plat {
 void ResetQuads();
 void ResetDrawing();
 void ResetFonts();
+void ReadFontConfigurationAhead();  // on a thread of its own; the first font lookup waits for it
 // The paths of the quad renderer and the keyed blits: pixel by pixel, and with AVX2 or AVX-512
 // vectors. They draw the same pixels; tests compare them. The fastest the processor has is in use
 // from the start.

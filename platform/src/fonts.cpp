@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "draw_internal.h"
@@ -39,6 +41,22 @@ Fonts& F() {
     return f;
 }
 
+// Reading the font configuration takes fontconfig a few to some tens of milliseconds; it is read on a
+// thread of its own while the devices open. The first lookup waits for it, so fontconfig is never used
+// from two threads at once.
+struct ConfigurationLoad {
+    std::thread reader;
+    ~ConfigurationLoad() { Wait(); }
+    void Wait() {
+        if (reader.joinable()) reader.join();
+    }
+};
+
+ConfigurationLoad& Configuration() {
+    static ConfigurationLoad load;
+    return load;
+}
+
 bool EnsureTtf() {
     if (TTF_WasInit()) return true;
     return TTF_Init() == 0;
@@ -47,6 +65,7 @@ bool EnsureTtf() {
 // The file of the best face fontconfig knows for the family, with sans-serif as the fallback family.
 // `isBold` tells whether the file itself is a bold face.
 bool FindFontFile(const std::string& family, bool bold, std::string& file, int& index, bool& isBold) {
+    Configuration().Wait();
     if (!FcInit()) return false;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return false;
@@ -179,6 +198,16 @@ const TextMask* RenderText(int handle, const std::string& text) {
         }
     }
     return &f.cache.emplace(std::move(key), std::move(mask)).first->second;
+}
+
+void ReadFontConfigurationAhead() {
+    ConfigurationLoad& load = Configuration();
+    if (load.reader.joinable()) return;
+    try {
+        load.reader = std::thread([] { FcInit(); });
+    } catch (const std::system_error&) {
+        // No thread to spare: the first lookup reads the configuration itself.
+    }
 }
 
 void ResetFonts() {

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <random>
 
+#include "draw_internal.h"
 #include "internal.h"
 #include "platform/display.h"
 #include "platform/files.h"
@@ -62,6 +63,7 @@ int GetOsVersionCode() { return 100; }
 void PlatformStart() {
     ResetCodecs();
     BackendStart();
+    ReadFontConfigurationAhead();
 }
 
 void PlatformEnd() {
