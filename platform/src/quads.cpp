@@ -630,8 +630,9 @@ AVX512_FN void DrawSpansAvx512(const Span* spans, int n, const Sampler& t, unsig
     const __m512i heres = _mm512_slli_epi32(lane, 1);
     const WideTablesZ wide = LoadWideTablesZ();
     // A texel that shows whole, as every point sample and run does, scaled by SRCALPHA is its channels
-    // scaled one by one: they are looked up scaled, and the source then blends in as it is.
-    constexpr bool scaledSource = F != kBilinear && SF == kSrcAlpha;
+    // scaled one by one: they are looked up scaled, and the source then blends in as it is. Not when
+    // the destination's factor is the source colour, which is the texel itself, unscaled.
+    constexpr bool scaledSource = F != kBilinear && SF == kSrcAlpha && DF != kSrcColor;
     constexpr int sourceFactor = scaledSource ? kDestAlpha : SF;
     const WideTablesZ source = scaledSource ? ScaledWideTablesZ(wide, a) : wide;
     // The texel column (or row) of a 16.16 coordinate, as the sampling clamps it.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "draw_internal.h"
@@ -523,6 +524,97 @@ TEST_F(Quads, EveryColourDrawsTheSameOnEveryPath) {
     }
 }
 
+// A ring of texels inside a key rim (so the texture has an outline) and around a key middle.
+void MakeRingTexture(int n) {
+    MakeTexture(n, 31, 24, [](int x, int y) {
+        const double dx = (x - 15.2) / 14.0, dy = (y - 11.6) / 10.5, r = dx * dx + dy * dy;
+        if (r >= 1.0 || r < 0.15 || (x == 20 && y < 12)) return std::uint16_t{0};
+        return static_cast<std::uint16_t>(Pattern(x, y) | 0x0821);
+    });
+}
+
+const char* PathName(plat::DrawPath path) {
+    return path == plat::DrawPath::Avx512 ? "AVX-512" : path == plat::DrawPath::Avx2 ? "AVX2" : "scalar";
+}
+
+// Everything a caller chooses for a quad, drawn with every blend pair on every path: the pixels must
+// be the scalar path's, pair by pair. Each pair draws in a cell of its own, 6 x 6 over the screen,
+// on noise.
+TEST_F(Quads, EveryChoiceDrawsTheSameOnEveryPath) {
+    const int factors[6] = {3, 5, 6, 7, 8, 9};
+    constexpr int kCellW = W / 6, kCellH = H / 6;
+    struct Texture {
+        const char* name;
+        int quad;
+    };
+    MakeKeyedTexture(1);
+    MakeRingTexture(2);
+    MakeTexture(3, 24, 20, Pattern);
+    const Texture textures[] = {{"keyed, rim shows", 1}, {"ring in a key rim", 2}, {"no key texel", 3}};
+    // Size in texture sizes (negative: mirrored), turn in degrees, and where in the cell.
+    struct Geometry {
+        const char* name;
+        float across, down, degrees, x, y;
+    };
+    const Geometry geometries[] = {
+        {"one to one", 1, 1, 0, 25, 25},
+        {"one to one between pixels", 1, 1, 0, 25.5f, 25.25f},
+        {"scaled up", 2.6f, 1.7f, 0, 25.3f, 25.6f},
+        {"scaled down", 0.7f, 0.55f, 0, 25, 25},
+        {"mirrored", -1.4f, 1.2f, 0, 75.4f, 25.1f},
+        {"turned", 1.9f, 1.6f, 33.7f, 25, 25},
+        {"turned a little", 1.3f, 1.3f, -4.2f, 25.2f, 25.7f},
+        {"turned and shrunk", 0.8f, 0.8f, 118.4f, 25, 25},
+    };
+    // Clipped, each cell's rectangle cuts through its quad.
+    auto scene = [&](const Texture& texture, const Geometry& g, int filtering, int alpha, bool clipped) {
+        const auto noise = Noise();
+        std::copy(noise.begin(), noise.end(), plat::BackBuffer());
+        const plat::Sprite& s = *plat::FindSprite(texture.quad);
+        ResizeQuad(texture.quad, g.across * static_cast<float>(s.width), g.down * static_cast<float>(s.height));
+        if (g.degrees != 0) RotateQuad(texture.quad, g.degrees, 0);
+        BeginQuadScene();
+        SetQuadFiltering(filtering);
+        for (int pair = 0; pair < 36; ++pair) {
+            const int x = pair % 6 * kCellW, y = pair / 6 * kCellH;
+            SetQuadBlendFactors(factors[pair / 6], factors[pair % 6]);
+            if (clipped) SetQuadClipRectangle(x + 33, y + 31, 40, 26);
+            DrawQuad(texture.quad, static_cast<float>(x) + g.x, static_cast<float>(y) + g.y, alpha);
+        }
+        EndQuadScene();
+        SetQuadFiltering(0);
+        return Snapshot();
+    };
+    int compared = 0;
+    for (const Texture& texture : textures)
+        for (const Geometry& g : geometries)
+            for (int filtering : {0, 1})
+                for (int alpha : {0, 128, 255})
+                    for (bool clipped : {false, true}) {
+                        plat::SetDrawPath(plat::DrawPath::Scalar);
+                        const auto expected = scene(texture, g, filtering, alpha, clipped);
+                        for (plat::DrawPath path : {plat::DrawPath::Avx2, plat::DrawPath::Avx512}) {
+                            if (plat::SetDrawPath(path) != path) continue;
+                            ++compared;
+                            const auto drawn = scene(texture, g, filtering, alpha, clipped);
+                            std::string differ;
+                            for (int pair = 0; pair < 36; ++pair) {
+                                int pixels = 0;
+                                for (int y = pair / 6 * kCellH; y < (pair / 6 + 1) * kCellH; ++y)
+                                    for (int x = pair % 6 * kCellW; x < (pair % 6 + 1) * kCellW; ++x)
+                                        pixels += drawn[y * W + x] != expected[y * W + x];
+                                if (pixels)
+                                    differ += " (" + std::to_string(factors[pair / 6]) + ", " +
+                                              std::to_string(factors[pair % 6]) + "): " + std::to_string(pixels);
+                            }
+                            EXPECT_EQ(differ, "") << PathName(path) << ", " << texture.name << ", " << g.name
+                                                  << (filtering ? ", filtered" : ", point-sampled") << ", alpha "
+                                                  << alpha << (clipped ? ", clipped" : "");
+                        }
+                    }
+    if (compared == 0) GTEST_SKIP() << "no vector path on this processor";
+}
+
 // Glows: a ring of texels inside a key rim and around a key middle, turned and scaled every way.
 std::vector<std::uint16_t> GlowScene(const Rect* clip = nullptr) {
     const auto noise = Noise();
@@ -546,11 +638,7 @@ std::vector<std::uint16_t> GlowScene(const Rect* clip = nullptr) {
 // with a clip rectangle through the quads too.
 TEST_F(Quads, ShortcutsChangeNoPixel) {
     MakeKeyedTexture(1);
-    MakeTexture(2, 31, 24, [](int x, int y) {
-        const double dx = (x - 15.2) / 14.0, dy = (y - 11.6) / 10.5, r = dx * dx + dy * dy;
-        if (r >= 1.0 || r < 0.15 || (x == 20 && y < 12)) return std::uint16_t{0};
-        return static_cast<std::uint16_t>(Pattern(x, y) | 0x0821);
-    });
+    MakeRingTexture(2);
     const Rect through{37, 45, 611, 402};
     for (plat::DrawPath path : {plat::DrawPath::Scalar, plat::DrawPath::Avx512}) {
         plat::SetDrawPath(path);
