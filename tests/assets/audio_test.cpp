@@ -152,7 +152,9 @@ TEST(Sounds, StartUpLoadsPutEachSoundUnderItsNumber) {
         EXPECT_EQ(loudest(seconds + 0.01, seconds + 0.1), 0) << "runs past its length";
         const std::vector<std::int16_t> head(pcm.begin(), pcm.begin() + 2000);
         if (c.number == kSoundJump) firstOfJump = head;
-        if (c.number == kSoundHit) EXPECT_NE(head, firstOfJump);
+        if (c.number == kSoundHit) {
+            EXPECT_NE(head, firstOfJump);
+        }
     }
 }
 

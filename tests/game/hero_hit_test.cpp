@@ -38,7 +38,9 @@ TEST_F(HeroHitTest, TheKnockUpLandsTheHeroAndTwentySlowStepsOfLyingEndTheSpell) 
         Pass();
         ++knockedUp;
         top = std::min(top, g.heroY);
-        if (g.heroHit == 1) EXPECT_EQ(g.dyingStarted, 0);
+        if (g.heroHit == 1) {
+            EXPECT_EQ(g.dyingStarted, 0);
+        }
     }
     ASSERT_EQ(g.heroHit, 2);
     EXPECT_NEAR(544.0f - top, 100.0f, 0.5f);

@@ -175,7 +175,9 @@ TEST_F(WalkerTest, TheQuotaStopsReleasesAndTheKindIndexStaysInsideTheTable) {
         EXPECT_EQ(GetListSize(g.actorList), c.adds ? 2 : 1);
         EXPECT_EQ(ActorAt(0).dir, 1);
         EXPECT_EQ(ActorAt(0).counterOrTargetColumn, 0);
-        if (c.adds) EXPECT_EQ(ActorAt(1).nextKind, c.kind);
+        if (c.adds) {
+            EXPECT_EQ(ActorAt(1).nextKind, c.kind);
+        }
         EXPECT_EQ(g.enemiesSpawned, c.spawned + (c.adds ? 1 : 0));
     }
 }
