@@ -477,9 +477,13 @@ protected:
         folder_.Leave();
     }
 
-    void Check(bool vectorPath) {
+    // The goldens are the AVX-512 path's frames (or the fastest path the processor has); every other
+    // path must draw the same.
+    void Check(plat::DrawPath path) {
         const Moment& m = Moments()[GetParam()];
-        plat::SetDrawPath(vectorPath ? plat::DrawPath::Avx512 : plat::DrawPath::Scalar);
+        const bool vectorPath = path == plat::DrawPath::Avx512;
+        const char* suffix = path == plat::DrawPath::Avx512 ? "" : path == plat::DrawPath::Avx2 ? "-avx2" : "-scalar";
+        plat::SetDrawPath(path);
         const Frame frame = Play(m);
         const std::string hash = Hex(HashFrame(frame));
         if (Writing()) {
@@ -490,14 +494,14 @@ protected:
                 WritePicture(OutputDir() / (std::string(m.name) + ".png"), frame);
                 WriteRaw(KeptFrame(m.name, hash), frame);
             } else {
-                EXPECT_EQ(hash, Written()[m.name]) << m.name << ": the scalar path draws another frame";
+                EXPECT_EQ(hash, Written()[m.name]) << m.name << suffix << ": this path draws another frame";
             }
             return;
         }
         const auto goldens = ReadGoldens();
         const auto golden = goldens.find(m.name);
         const std::string expected = golden == goldens.end() ? "" : golden->second;
-        const std::string label = std::string(m.name) + (vectorPath ? "" : "-scalar");
+        const std::string label = std::string(m.name) + suffix;
         if (hash == expected) {
             for (const char* picture : {"-actual.png", "-expected.png", "-difference.png"})
                 fs::remove(OutputDir() / "failed" / (label + picture));  // from a run before
@@ -508,7 +512,7 @@ protected:
             }
             return;
         }
-        ADD_FAILURE() << "moment " << m.name << (vectorPath ? "" : " (scalar path)") << ": frame " << hash
+        ADD_FAILURE() << "moment " << label << ": frame " << hash
                       << ", golden " << (expected.empty() ? "missing" : expected) << "\n"
                       << ReportFailure(label, m.name, frame, expected);
     }
@@ -516,8 +520,9 @@ protected:
     TestFolder folder_;
 };
 
-TEST_P(GoldenFrame, MatchesItsGolden) { Check(true); }
-TEST_P(GoldenFrame, MatchesItsGoldenOnTheScalarPath) { Check(false); }
+TEST_P(GoldenFrame, MatchesItsGolden) { Check(plat::DrawPath::Avx512); }
+TEST_P(GoldenFrame, MatchesItsGoldenOnTheAvx2Path) { Check(plat::DrawPath::Avx2); }
+TEST_P(GoldenFrame, MatchesItsGoldenOnTheScalarPath) { Check(plat::DrawPath::Scalar); }
 
 INSTANTIATE_TEST_SUITE_P(Moments, GoldenFrame, ::testing::Range<std::size_t>(0, Moments().size()),
                          [](const ::testing::TestParamInfo<std::size_t>& info) {
