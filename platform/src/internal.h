@@ -98,8 +98,13 @@ void ResetInputState();   // keys up, no release marks, joystick centred
 void CloseAllFiles();
 // Tests stand in for the file system's permission checks with this: every open of a numbered file
 // asks it first, and a nonzero answer fails that open with that error number. Empty: no refusals.
+// A file made without a name is asked for with its folder's path and O_TMPFILE in the flags.
 using FileOpenRefusal = std::function<int(const std::string& path, int openFlags)>;
 void SetFileOpenRefusal(FileOpenRefusal refuse);
+// The same for giving a name to a file made without one: asked before each way of linking it, with
+// "/proc/self/fd/N" for the link through /proc and an empty path for the link from the descriptor.
+using FileLinkRefusal = std::function<int(const std::string& from)>;
+void SetFileLinkRefusal(FileLinkRefusal refuse);
 void SeedRandom(std::uint32_t seed);  // marks the generator as seeded
 void UnseedRandom();                  // the next RandomUpTo seeds from GetTickCount
 

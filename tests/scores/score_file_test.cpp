@@ -64,10 +64,12 @@ mode_t Mode(const fs::path& path) {
 }
 
 // Stand-ins for permissions that root would pass through. A folder that may not be written: no new
-// file can be made in it.
+// file can be made in it, with a name or without.
 int ReadOnlyFolder(const std::string& path, int flags) {
-    return (flags & O_CREAT) != 0 && !fs::exists(path) ? EACCES : 0;
+    return ((flags & O_CREAT) != 0 && !fs::exists(path)) || (flags & O_TMPFILE) == O_TMPFILE ? EACCES : 0;
 }
+// A file system without unnamed files (O_TMPFILE).
+int NoUnnamedFiles(const std::string&, int flags) { return (flags & O_TMPFILE) == O_TMPFILE ? EOPNOTSUPP : 0; }
 // A "hscr.dat" that may only be read.
 int ReadOnlyScoreFile(const std::string& path, int flags) {
     return path == kScoreFileName && (flags & O_ACCMODE) != O_RDONLY ? EACCES : 0;
@@ -82,6 +84,7 @@ protected:
     }
     void TearDown() override {
         plat::SetFileOpenRefusal(nullptr);
+        plat::SetFileLinkRefusal(nullptr);
         folder_.Leave();
     }
     // A table that differs from an empty one in its first and last slots.
@@ -282,19 +285,37 @@ TEST_F(ScoreFileTest, TheNewFileKeepsTheOldFilesMode) {
 }
 
 TEST_F(ScoreFileTest, TheNewFileKeepsTheOldFilesOwner) {
-    WriteAll("hscr.dat", "old");
-    if (::chown("hscr.dat", 4242, 4343) != 0) GTEST_SKIP() << "only root can give a file to another user";
-    ASSERT_EQ(::chmod("hscr.dat", 0640), 0);
-    const ino_t old = Inode("hscr.dat");
-    MakeTable("Owner");
-    SaveHighScores();
-    struct stat st {};
-    ASSERT_EQ(::stat("hscr.dat", &st), 0);
-    EXPECT_NE(st.st_ino, old);
-    EXPECT_EQ(st.st_uid, 4242u);
-    EXPECT_EQ(st.st_gid, 4343u);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(ReadAll("hscr.dat"), ScoreFileBytes(hs));
+    // However the new file comes about: made without a name, named from the start where a file
+    // system has no unnamed files, or copied where an unnamed file cannot be given a name.
+    struct Case {
+        const char* name;
+        plat::FileOpenRefusal open;
+        plat::FileLinkRefusal link;
+    };
+    const Case cases[] = {
+        {"made without a name", nullptr, nullptr},
+        {"named from the start", NoUnnamedFiles, nullptr},
+        {"copied", nullptr, [](const std::string&) { return EPERM; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plat::SetFileOpenRefusal(c.open);
+        plat::SetFileLinkRefusal(c.link);
+        WriteAll("hscr.dat", "old");
+        if (::chown("hscr.dat", 4242, 4343) != 0) GTEST_SKIP() << "only root can give a file to another user";
+        ASSERT_EQ(::chmod("hscr.dat", 0640), 0);
+        const ino_t old = Inode("hscr.dat");
+        MakeTable(c.name);
+        SaveHighScores();
+        struct stat st {};
+        ASSERT_EQ(::stat("hscr.dat", &st), 0);
+        EXPECT_NE(st.st_ino, old);
+        EXPECT_EQ(st.st_uid, 4242u);
+        EXPECT_EQ(st.st_gid, 4343u);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        EXPECT_EQ(ReadAll("hscr.dat"), ScoreFileBytes(hs));
+        EXPECT_EQ(Names("."), std::set<std::string>{"hscr.dat"});
+    }
 }
 
 TEST_F(ScoreFileTest, InAFolderThatMayNotBeWrittenTheFileIsWrittenInPlace) {
