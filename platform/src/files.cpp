@@ -136,15 +136,19 @@ std::string NewNameBeside(const std::string& path) {
 }
 constexpr int kNameAttempts = 100;
 
+// Whether `name` still leads to the open file `fd`.
+bool NamesThisFile(int fd, const std::string& name) {
+    struct stat opened {}, named {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(name.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino;
+}
 // A file made beside another is locked (flock) from the moment it has a name until it has taken the
 // other's place, and a file of such a name that nothing holds is one a save cut short left behind.
 // False when the file is already held or its name no longer leads to it: whoever holds it is
 // removing it. A file system without locks holds nothing, and then nothing is removed either.
 bool HoldAgainstRemoval(int fd, const std::string& name) {
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return errno != EWOULDBLOCK;
-    struct stat mine {}, named {};
-    return ::fstat(fd, &mine) == 0 && ::lstat(name.c_str(), &named) == 0 && mine.st_dev == named.st_dev &&
-           mine.st_ino == named.st_ino;
+    return NamesThisFile(fd, name);
 }
 
 // Removes the files beside `path` that saves cut short left there: killed between naming the new
@@ -165,9 +169,9 @@ void RemoveAbandonedBeside(const std::string& path) {
         const std::string full = lead + std::string(name);
         const int fd = ::open(full.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) continue;
-        struct stat opened {}, named {};
+        struct stat opened {};
         if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            ::lstat(full.c_str(), &named) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
+            NamesThisFile(fd, full)) {
             ::unlink(full.c_str());
         }
         ::close(fd);
@@ -198,11 +202,6 @@ int CreateUnnamedBeside(const std::string& path, mode_t mode) {
     }
     const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
     if (fd < 0) return -1;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
     // Held already, so that it is held from the moment it is named; nothing else can reach it yet.
     ::flock(fd, LOCK_EX | LOCK_NB);
     return fd;
